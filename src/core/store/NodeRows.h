@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tessel {
+
+class DbConnection;
+
+/**
+ * The rows a node owns in the per-table data tables (bindings, drawings, evaluation layout and
+ * results, standard sets, numbering): copied when a node is cloned or pasted, deleted with it.
+ */
+class NodeRows
+{
+public:
+    struct OwnedTable
+    {
+        QString table;
+        QString keyColumn;
+    };
+    // The tables copied with a node, in copy order.
+    static const QList<OwnedTable> &copiedTables();
+
+    // Copies every row of `sourceId` to `targetId` in one transaction. A table whose columns
+    // cannot be read is skipped; the first failing statement undoes the whole copy.
+    static bool copy(DbConnection &db, const QString &sourceId, const QString &targetId, QString *error = nullptr);
+    // Deletes the node's bindings, drawings, evaluation layout, results and standard sets.
+    // Numbering and report-form settings stay, as stored files expect.
+    static void remove(DbConnection &db, const QString &nodeId);
+};
+
+} // namespace tessel

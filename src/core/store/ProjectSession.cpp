@@ -1,0 +1,254 @@
+#include "core/store/ProjectSession.h"
+
+#include "core/shell/Prompter.h"
+#include "core/shell/SafeFile.h"
+#include "core/shell/ShellUtils.h"
+#include "core/store/PositionCode.h"
+#include "core/store/ProjectFileName.h"
+#include "core/store/ProjectSchema.h"
+#include "core/store/TemplateTypes.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace tessel {
+
+ProjectSession::ProjectSession(const QString &tempDir, QObject *parent) : QObject(parent), m_tempDir(tempDir)
+{
+    connect(&m_db, &DbConnection::modified, this, [this] { setModified(true); });
+}
+
+ProjectSession::~ProjectSession()
+{
+    close();
+}
+
+QString ProjectSession::workingCopyPathFor(const QString &tempDir, const QString &projectPath)
+{
+    const QString name = ProjectFileName::replaceExtension(QFileInfo(projectPath).fileName(), QStringLiteral(".tmp"));
+    return ShellUtils::withTrailingSeparator(tempDir) + ShellUtils::timeTag() + name;
+}
+
+void ProjectSession::setModified(bool modified)
+{
+    if (m_info.modified == modified)
+        return;
+    m_info.modified = modified;
+    emit modifiedChanged(modified);
+}
+
+ProjectSession::OpenStatus ProjectSession::fail(OpenStatus status)
+{
+    close();
+    return status;
+}
+
+ProjectSession::OpenStatus ProjectSession::open(const QString &path, Prompter &prompter)
+{
+    close();
+    m_projectPath = path;
+    ShellUtils::ensureFolder(m_tempDir);
+    m_workingCopyPath = workingCopyPathFor(m_tempDir, path);
+
+    if (ShellUtils::fileInUse(m_workingCopyPath)) {
+        prompter.warn(QStringLiteral("文件正在被使用"));
+        m_workingCopyPath.clear();
+        return fail(OpenStatus::InUse);
+    }
+    QFile::remove(m_workingCopyPath);
+    if (!m_lock.acquire(m_workingCopyPath) || !QFile::copy(path, m_workingCopyPath)) {
+        prompter.warn(QStringLiteral("文件格式不正确"));
+        return fail(OpenStatus::BadFormat);
+    }
+    QFile::setPermissions(m_workingCopyPath, QFile::permissions(m_workingCopyPath) | QFileDevice::WriteOwner);
+    m_info = TProjectInfo();
+
+    // A database without the node table is no project, whatever engine made it.
+    if (!m_db.open(m_workingCopyPath) || !m_db.hasTable(QStringLiteral("zl_ManagerInfo"))) {
+        prompter.warn(QStringLiteral("文件格式不正确"));
+        return fail(OpenStatus::BadFormat);
+    }
+    purgeDeletedTables();
+    nameRoot();
+
+    int softwareVersion = 1;
+    readSoftwareVersion(&softwareVersion);
+    if (softwareVersion > ProjectSchema::SoftwareVersion) {
+        prompter.warn(QStringLiteral("软件版本过低不能打开工程"));
+        return fail(OpenStatus::SoftwareTooOld);
+    }
+    const ProjectSchema::UpgradeResult upgrade = ProjectSchema::upgrade(m_db);
+    m_upgradedFrom = upgrade.fromVersion;
+    if (upgrade.status == ProjectSchema::UpgradeResult::Status::NewerThanProgram) {
+        prompter.inform(QStringLiteral("低版本不能打开高版本。"));
+        return fail(OpenStatus::FileTooNew);
+    }
+    if (upgrade.status == ProjectSchema::UpgradeResult::Status::Failed) {
+        prompter.error(upgrade.error);
+        return fail(OpenStatus::UpgradeFailed);
+    }
+    readTemplateInfo();
+    // Purge, root naming and upgrade live only in the working copy: an untouched project needs
+    // no save question.
+    setModified(false);
+    return OpenStatus::Opened;
+}
+
+void ProjectSession::purgeDeletedTables()
+{
+    // Hidden tables go for good on every open; hidden directories and templates stay hidden.
+    static const QString hiddenTables =
+        QStringLiteral("select main_ManagerInfoID from zl_ManagerInfo where coalesce(main_IsShow, 0) = 0 and main_Type = 2");
+    static const QList<QPair<QString, QString>> owned = {
+        {QStringLiteral("zl_CellInfo"), QStringLiteral("clif_ManagerInfoID")},
+        {QStringLiteral("zl_AutoCADInfo"), QStringLiteral("acif_ManagerInfoID")},
+        {QStringLiteral("zl_PdResult"), QStringLiteral("pdre_ManagerInfoID")},
+        {QStringLiteral("zl_PdInfoSet"), QStringLiteral("pise_ManagerInfoID")},
+    };
+    DbTransaction transaction(m_db);
+    for (const auto &[table, key] : owned)
+        m_db.execute(QStringLiteral("delete from %1 where %2 in (%3)").arg(table, key, hiddenTables));
+    m_db.execute(QStringLiteral("delete from zl_ManagerInfo where coalesce(main_IsShow, 0) = 0 and main_Type = 2"));
+    transaction.commit();
+}
+
+void ProjectSession::nameRoot()
+{
+    const int roots =
+        m_db.scalar(QStringLiteral("select count(*) from zl_ManagerInfo where main_ParentID = ?"), {PositionCode::RootParentId})
+            .toInt();
+    if (roots != 1)
+        return;
+    m_db.execute(QStringLiteral("update zl_ManagerInfo set main_Name = ? where main_ParentID = ?"),
+                 {QFileInfo(m_projectPath).completeBaseName(), PositionCode::RootParentId});
+}
+
+bool ProjectSession::readSoftwareVersion(int *softwareVersion)
+{
+    QSqlQuery query;
+    if (!m_db.select(query, QStringLiteral("select conf_SoftVer, conf_IOrder from zl_config")) || !query.next())
+        return false;
+    bool ok = false;
+    const int version = query.value(0).toInt(&ok);
+    *softwareVersion = ok ? version : 1;
+    m_treePage = query.value(1).toInt() == 1 ? 1 : 0;
+    return true;
+}
+
+void ProjectSession::readTemplateInfo()
+{
+    QSqlQuery query;
+    if (!m_db.select(query, QStringLiteral("select tlin_NodeID, tlin_TemplateVer, tlin_Type, tlin_PdMethod from zl_TemplateInfo"))
+        || !query.next())
+        return;
+    m_info.templet.nodeId = query.value(0).toString().toUpper();
+    bool ok = false;
+    const int version = query.value(1).toString().trimmed().toInt(&ok);
+    m_info.templet.version = ok ? version : 1;
+    m_info.templet.type = query.value(2).toInt();
+    m_templateTypeName = TemplateTypes::name(m_info.templet.type);
+    m_evaluationMethod = query.value(3).toInt();
+}
+
+bool ProjectSession::stamp()
+{
+    return m_db.execute(QStringLiteral("update zl_config set conf_EditDate = ?, conf_IOrder = ?"),
+                        {QDate::currentDate().toString(Qt::ISODate), m_treePage});
+}
+
+bool ProjectSession::writeCopyTo(const QString &target, QString *error)
+{
+    const QString staged = SafeFile::stagingPath(target);
+    // The compacted copy comes straight from the live connection, so it is consistent even
+    // while the working copy stays open; a plain copy is the fallback.
+    if (!m_db.isOpen() || !m_db.vacuumInto(staged)) {
+        QFile::remove(staged);
+        if (!QFile::copy(m_workingCopyPath, staged)) {
+            QFile::remove(staged);
+            if (error)
+                *error = QStringLiteral("cannot write ") + staged;
+            return false;
+        }
+    }
+    return SafeFile::commit(staged, target, error);
+}
+
+bool ProjectSession::save(Prompter &prompter)
+{
+    stamp();
+    if (!writeCopyTo(m_projectPath)) {
+        prompter.error(QStringLiteral("保存文件失败"));
+        return false;
+    }
+    setModified(false);
+    return true;
+}
+
+bool ProjectSession::saveAs(Prompter &prompter)
+{
+    stamp();
+    const QString chosen =
+        prompter.pickSaveFile(QStringLiteral("工程另存为"), m_projectPath, ProjectFileName::Filter);
+    if (chosen.isEmpty())
+        return false;
+    const QString name = ProjectFileName::replaceExtension(chosen);
+    if (QFileInfo::exists(name)
+        && prompter.ask(QStringLiteral("此工程已经存在，覆盖否"), Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
+        return false;
+    m_projectPath = name;
+    emit projectPathChanged(name);
+    if (!writeCopyTo(name)) {
+        prompter.error(QStringLiteral("保存文件失败"));
+        return false;
+    }
+    return true;
+}
+
+bool ProjectSession::backupSave(const QString &target, Prompter &prompter)
+{
+    if (!writeCopyTo(target)) {
+        prompter.error(QStringLiteral("保存文件失败"));
+        return false;
+    }
+    return true;
+}
+
+ProjectSession::CloseDecision ProjectSession::closeQuery(Prompter &prompter, const std::function<void()> &writeBack)
+{
+    const bool asked = isModified();
+    Prompter::Answer answer = Prompter::Answer::No;
+    if (asked) {
+        answer = prompter.ask(QStringLiteral("“") + m_projectPath + QStringLiteral("” 已修改, 是否保存修改内容"),
+                              Prompter::Buttons::YesNoCancel);
+        if (answer == Prompter::Answer::Cancel)
+            return CloseDecision::KeepOpen;
+    }
+    if (m_db.isOpen() && writeBack)
+        writeBack();
+    if (answer == Prompter::Answer::Yes) {
+        stamp();
+        // Closing after a failed save would throw the changes away with the working copy.
+        if (!writeCopyTo(m_projectPath)) {
+            prompter.error(QStringLiteral("保存文件失败"));
+            return CloseDecision::KeepOpen;
+        }
+    }
+    if (asked)
+        setModified(false);
+    return CloseDecision::Close;
+}
+
+void ProjectSession::close()
+{
+    m_db.close();
+    if (!m_workingCopyPath.isEmpty() && m_lock.isAcquired()) {
+        QFile::remove(m_workingCopyPath);
+        QFile::remove(m_workingCopyPath + QStringLiteral("-journal"));
+    }
+    m_lock.release();
+    m_workingCopyPath.clear();
+}
+
+} // namespace tessel

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/shell/FileLock.h"
+#include "core/store/DbConnection.h"
+#include "core/store/TProjectInfo.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace tessel {
+
+class Prompter;
+
+/**
+ * The life of one open project file. The file itself is never edited: open() copies it to a
+ * working copy in the program temp directory, checks, purges and upgrades the copy and connects
+ * to it; every change goes to the copy; save() writes a compacted copy back over the file
+ * atomically; close() discards the copy. Messages for the user go through the Prompter.
+ */
+class ProjectSession : public QObject
+{
+    Q_OBJECT
+public:
+    enum class OpenStatus { NotOpened, Opened, InUse, BadFormat, SoftwareTooOld, FileTooNew, UpgradeFailed };
+    enum class CloseDecision { Close, KeepOpen };
+
+    explicit ProjectSession(const QString &tempDir, QObject *parent = nullptr);
+    ~ProjectSession() override;
+
+    // Open steps: working copy, in-use check, copy, connect, purge of deleted tables, root
+    // naming, software-version check, upgrade, template record. Reports failures through the
+    // prompter with the system's messages; on failure nothing is left open.
+    OpenStatus open(const QString &path, Prompter &prompter);
+    bool isOpen() const { return m_db.isOpen(); }
+
+    QString projectPath() const { return m_projectPath; }
+    QString workingCopyPath() const { return m_workingCopyPath; }
+    DbConnection &connection() { return m_db; }
+    const DbConnection &connection() const { return m_db; }
+    TProjectInfo &projectInfo() { return m_info; }
+    const TProjectInfo &projectInfo() const { return m_info; }
+    int templateType() const { return m_info.templet.type; }
+    QString templateTypeName() const { return m_templateTypeName; }
+    int evaluationMethod() const { return m_evaluationMethod; }
+    // 0 "默认表格", 1 "用户表格".
+    int treePage() const { return m_treePage; }
+    // The schema version the file had before open() upgraded the working copy.
+    int upgradedFrom() const { return m_upgradedFrom; }
+    void setTreePage(int page) { m_treePage = page; }
+
+    bool isModified() const { return m_info.modified; }
+    void setModified(bool modified);
+
+    // Re-reads type, type name and evaluation method from zl_TemplateInfo.
+    void readTemplateInfo();
+    // Writes the save date and the tree page into zl_config (marks the project modified).
+    bool stamp();
+    // Stamp, then write the project file. On failure "保存文件失败" is reported, the file on disk
+    // stays as it was and the project stays modified.
+    bool save(Prompter &prompter);
+    // Asks for a name ("工程另存为"), confirms overwriting, then writes there and continues
+    // under the new name. The modified flag keeps its value.
+    bool saveAs(Prompter &prompter);
+    // Writes the working copy to `target` without stamping or touching the modified flag.
+    bool backupSave(const QString &target, Prompter &prompter);
+    // The close question. `writeBack` stores the document shown on screen into the database.
+    CloseDecision closeQuery(Prompter &prompter, const std::function<void()> &writeBack = {});
+    // Disconnects and deletes the working copy.
+    void close();
+
+    // The working copy as a compacted database at `target`, replacing it atomically.
+    bool writeCopyTo(const QString &target, QString *error = nullptr);
+
+    static QString workingCopyPathFor(const QString &tempDir, const QString &projectPath);
+
+signals:
+    void modifiedChanged(bool modified);
+    void projectPathChanged(const QString &path);
+
+private:
+    void purgeDeletedTables();
+    void nameRoot();
+    bool readSoftwareVersion(int *softwareVersion);
+    OpenStatus fail(OpenStatus status);
+
+    QString m_tempDir;
+    QString m_projectPath;
+    QString m_workingCopyPath;
+    DbConnection m_db;
+    FileLock m_lock;
+    TProjectInfo m_info;
+    QString m_templateTypeName;
+    int m_evaluationMethod = 0;
+    int m_treePage = 0;
+    int m_upgradedFrom = ProjectSchema::FileVersion;
+};
+
+} // namespace tessel

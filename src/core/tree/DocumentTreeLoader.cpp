@@ -1,0 +1,96 @@
+#include "core/tree/DocumentTreeLoader.h"
+
+#include "core/shell/Progress.h"
+#include "core/store/DbConnection.h"
+#include "core/store/PositionCodeTree.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace tessel {
+
+namespace {
+
+const QString SelectVisible = QStringLiteral(
+    "select main_ManagerInfoID, main_ParentID, main_IdxCode, main_Code, main_Name, main_Type, main_Flag "
+    "from zl_ManagerInfo where main_IsShow <> 0");
+
+bool loadRows(const DbConnection &db, const QString &sql, const QVariantList &params, QList<TreeNodeRow> &rows,
+              Progress *progress)
+{
+    rows.clear();
+    QSqlQuery query;
+    if (!db.select(query, sql, params))
+        return false;
+    while (query.next()) {
+        TreeNodeRow row;
+        row.id = query.value(0).toString().toUpper();
+        row.parentId = query.value(1).toString().toUpper();
+        row.idxCode = query.value(2).toString();
+        row.code = query.value(3).toString();
+        row.name = query.value(4).toString();
+        row.type = query.value(5).toInt();
+        row.flag = query.value(6).toInt();
+        rows.append(row);
+    }
+    QStringList codes;
+    codes.reserve(rows.size());
+    for (const TreeNodeRow &row : std::as_const(rows))
+        codes << row.idxCode;
+    if (progress)
+        progress->begin(QStringLiteral("正在装载项目结构中..."), int(rows.size()));
+    const QList<int> parents = PositionCodeTree::parents(codes, progress);
+    const QList<int> levels = PositionCodeTree::levels(parents);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rows[i].parent = parents.at(i);
+        rows[i].level = levels.at(i);
+    }
+    if (progress)
+        progress->end();
+    return true;
+}
+
+} // namespace
+
+bool DocumentTreeLoader::loadWhole(const DbConnection &db, QList<TreeNodeRow> &rows, Progress *progress)
+{
+    return loadRows(db, SelectVisible + QStringLiteral(" order by main_IdxCode"), {}, rows, progress);
+}
+
+bool DocumentTreeLoader::loadFiltered(const DbConnection &db, QList<TreeNodeRow> &rows, Progress *progress)
+{
+    QSqlQuery tables;
+    if (!db.select(tables, QStringLiteral("select main_IdxCode from zl_ManagerInfo where main_Type = 2 and main_IsShow <> 0")))
+        return false;
+    // Every table code and each of its proper prefixes of whole levels.
+    QSet<QString> codes;
+    while (tables.next()) {
+        const QString code = tables.value(0).toString();
+        codes.insert(code);
+        for (qsizetype length = 3; length < code.size(); length += 3)
+            codes.insert(code.left(length));
+    }
+    rows.clear();
+    if (codes.isEmpty())
+        return true;
+    QJsonArray list;
+    for (const QString &code : std::as_const(codes))
+        list.append(code);
+    return loadRows(db,
+                    SelectVisible + QStringLiteral(" and main_IdxCode in (select value from json_each(?)) order by main_IdxCode"),
+                    {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}, rows, progress);
+}
+
+QString DocumentTreeLoader::typeName(int type)
+{
+    switch (type) {
+    case Directory: return QStringLiteral("目录");
+    case Template: return QStringLiteral("模板");
+    case Table: return QStringLiteral("表格");
+    default: return QString::number(type);
+    }
+}
+
+} // namespace tessel
