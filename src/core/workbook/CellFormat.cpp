@@ -1,0 +1,22 @@
+#include "core/workbook/CellFormat.h"
+
+namespace tessel {
+
+const CellBorder &CellFormat::border(BorderSide side) const
+{
+    switch (side) {
+    case BorderSide::DiagonalUp:
+        return diagonalUp;
+    case BorderSide::DiagonalDown:
+        return diagonalDown;
+    default:
+        return sides[size_t(side)];
+    }
+}
+
+CellBorder &CellFormat::border(BorderSide side)
+{
+    return const_cast<CellBorder &>(static_cast<const CellFormat *>(this)->border(side));
+}
+
+} // namespace tessel

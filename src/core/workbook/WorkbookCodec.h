@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/workbook/WorkbookData.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tessel {
+
+/**
+ * The .cll file format. A file is the 8-byte magic "TESSELWB", a big-endian 16-bit format
+ * version, the big-endian 32-bit size of the uncompressed document, then that document as a zlib
+ * stream: one CBOR map holding the whole WorkbookData, pictures included. Every attribute
+ * round-trips.
+ *
+ * Reading trusts nothing: a wrong magic, a newer version, a truncated or corrupt stream, bad
+ * CBOR, absurd counts or sizes and out-of-range indexes are refused with an error text, and no
+ * allocation exceeds the limits below. Stateless.
+ */
+class WorkbookCodec
+{
+public:
+    static constexpr int FormatVersion = 1;
+    static constexpr qint64 MaxDocumentBytes = 512LL * 1024 * 1024; // uncompressed
+    static const QByteArray &magic();
+
+    static QByteArray encode(const WorkbookData &data);
+    // True and the workbook in *out, or false and the reason in *error (*out untouched).
+    static bool decode(const QByteArray &bytes, WorkbookData *out, QString *error);
+
+    static bool readFile(const QString &path, WorkbookData *out, QString *error);
+    // Writes atomically (a complete file beside the target, then renamed over it).
+    static bool writeFile(const QString &path, const WorkbookData &data, QString *error);
+};
+
+} // namespace tessel
