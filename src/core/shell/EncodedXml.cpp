@@ -18,16 +18,36 @@ namespace {
 // the recursive tree walks off the stack limit.
 constexpr int MaxDepth = 256;
 
-// GB2312 files written on Windows really are code page 936 (GBK), and GB18030 is a superset
-// that is byte-identical to GBK for every GBK character, so both directions go through
-// GB18030: nothing a GBK reader understands changes, and no character is ever lost.
+// Files that declare GB2312 were written on Windows in code page 936, which is GBK: reading
+// them as GBK also takes the characters GB2312 lacks.
 QByteArray converterName(const QString &declared)
 {
     const QString upper = declared.trimmed().toUpper();
-    if (upper == "GB2312"_L1 || upper == "GBK"_L1 || upper == "CP936"_L1 || upper == "X-GBK"_L1
-        || upper == "GB18030"_L1)
-        return "GB18030";
+    if (upper == "GB2312"_L1 || upper == "GBK"_L1 || upper == "CP936"_L1 || upper == "X-GBK"_L1)
+        return "GBK";
     return upper.toLatin1();
+}
+
+// A character the target encoding lacks becomes a character reference, so nothing is lost;
+// markup is ASCII, so only text and attribute values can need one.
+QByteArray encodeWithReferences(QStringEncoder &encoder, const QString &text)
+{
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes;
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        QStringEncoder single(encoder.name());
+        const QByteArray encoded = single.encode(character);
+        if (single.hasError())
+            bytes += "&#x" + QByteArray::number(character.toUcs4().value(0), 16) + ';';
+        else
+            bytes += encoded;
+        i += length;
+    }
+    return bytes;
 }
 
 QString declaredEncoding(const QByteArray &data)
@@ -185,7 +205,7 @@ QByteArray EncodedXml::toByteArray(const QString &encoding) const
     writer.setAutoFormattingIndent(2);
     writeElement(writer, *m_root);
     const QString text = u"<?xml version=\"1.0\" encoding=\"%1\"?>\n"_s.arg(encoding.trimmed()) + body + u'\n';
-    return encoder.encode(text);
+    return encodeWithReferences(encoder, text);
 }
 
 bool EncodedXml::save(const QString &path, const QString &encoding)
