@@ -25,10 +25,10 @@ ProjectSession::~ProjectSession()
     close();
 }
 
-QString ProjectSession::workingCopyPathFor(const QString &tempDir, const QString &projectPath)
+QString ProjectSession::workingCopyPathFor(const QString &tempDir, const QString &projectPath, const QDateTime &now)
 {
     const QString name = ProjectFileName::replaceExtension(QFileInfo(projectPath).fileName(), QStringLiteral(".tmp"));
-    return ShellUtils::withTrailingSeparator(tempDir) + ShellUtils::timeTag() + name;
+    return ShellUtils::withTrailingSeparator(tempDir) + ShellUtils::timeTag(now) + name;
 }
 
 void ProjectSession::setModified(bool modified)
@@ -50,7 +50,7 @@ ProjectSession::OpenStatus ProjectSession::open(const QString &path, Prompter &p
     close();
     m_projectPath = path;
     ShellUtils::ensureFolder(m_tempDir);
-    m_workingCopyPath = workingCopyPathFor(m_tempDir, path);
+    m_workingCopyPath = workingCopyPathFor(m_tempDir, path, m_clock());
 
     if (ShellUtils::fileInUse(m_workingCopyPath)) {
         prompter.warn(QStringLiteral("文件正在被使用"));

@@ -4,6 +4,7 @@
 #include "core/store/DbConnection.h"
 #include "core/store/TProjectInfo.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -73,7 +74,9 @@ public:
     // The working copy as a compacted database at `target`, replacing it atomically.
     bool writeCopyTo(const QString &target, QString *error = nullptr);
 
-    static QString workingCopyPathFor(const QString &tempDir, const QString &projectPath);
+    static QString workingCopyPathFor(const QString &tempDir, const QString &projectPath, const QDateTime &now);
+    // The clock that tags working copy names (tests pin it to make two opens collide).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 signals:
     void modifiedChanged(bool modified);
@@ -95,6 +98,7 @@ private:
     int m_evaluationMethod = 0;
     int m_treePage = 0;
     int m_upgradedFrom = ProjectSchema::FileVersion;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };
 
 } // namespace tessel
