@@ -1,5 +1,6 @@
 #include "core/shell/IniFile.h"
 
+#include "support/QtPrinters.h"
 #include "support/TempProgramDir.h"
 
 #include <QStringDecoder>

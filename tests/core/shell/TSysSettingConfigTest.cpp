@@ -1,5 +1,6 @@
 #include "core/shell/TSysSettingConfig.h"
 
+#include "support/QtPrinters.h"
 #include "support/TempProgramDir.h"
 
 #include <QDir>
