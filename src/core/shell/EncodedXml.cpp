@@ -204,7 +204,8 @@ QByteArray EncodedXml::toByteArray(const QString &encoding) const
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(2);
     writeElement(writer, *m_root);
-    const QString text = u"<?xml version=\"1.0\" encoding=\"%1\"?>\n"_s.arg(encoding.trimmed()) + body + u'\n';
+    const QString text =
+        u"<?xml version=\"1.0\" encoding=\"%1\"?>\n"_s.arg(encoding.trimmed()) + body + u'\n';
     return encodeWithReferences(encoder, text);
 }
 

@@ -132,7 +132,8 @@ bool FilePacker::unpack(QIODevice &source, QIODevice &target, QString *error)
             stream.avail_out = uInt(out.size());
             const int result = inflate(&stream, Z_NO_FLUSH);
             if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_STREAM_ERROR) {
-                setError(error, u"压缩数据已损坏（%1）"_s.arg(QString::fromLatin1(stream.msg ? stream.msg : "")));
+                setError(error,
+                         u"压缩数据已损坏（%1）"_s.arg(QString::fromLatin1(stream.msg ? stream.msg : "")));
                 ok = false;
                 break;
             }

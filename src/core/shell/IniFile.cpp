@@ -82,7 +82,8 @@ struct IniText
             }
             const bool crlf = lf > start && data.at(lf - 1) == '\r';
             const qsizetype textEnd = crlf ? lf - 1 : lf;
-            Line line{data.mid(start, textEnd - start), crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n")};
+            Line line{data.mid(start, textEnd - start),
+                      crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n")};
             if (!newlineSeen) {
                 ini.newline = line.ending;
                 newlineSeen = true;
@@ -145,8 +146,8 @@ struct IniText
 
 QString unquoted(const QString &value)
 {
-    if (value.size() >= 2
-        && ((value.startsWith(u'"') && value.endsWith(u'"')) || (value.startsWith(u'\'') && value.endsWith(u'\''))))
+    if (value.size() >= 2 && ((value.startsWith(u'"') && value.endsWith(u'"')) ||
+                              (value.startsWith(u'\'') && value.endsWith(u'\''))))
         return value.mid(1, value.size() - 2);
     return value;
 }

@@ -21,6 +21,7 @@ constexpr KeyEntry entry(int vk, Qt::Key key, bool keypad = false)
 // One table for both directions: a virtual-key code maps to its first entry; a Qt key maps
 // to any entry with that key. The entries after "aliases" only serve the way back: keys that
 // Qt reports under their shifted glyph or under a second name.
+// clang-format off
 constexpr auto Keys = [] {
     std::array<KeyEntry, 26 + 10 + 24 + 21 + 16 + 11 + 23> table{};
     std::size_t n = 0;
@@ -70,6 +71,7 @@ constexpr auto Keys = [] {
         table[n++] = e;
     return table;
 }();
+// clang-format on
 
 const KeyEntry *byVirtualKey(int vk)
 {

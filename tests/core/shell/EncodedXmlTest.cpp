@@ -44,9 +44,12 @@ TEST(EncodedXml, ReadsTheDeclaredEncoding)
         {"GBK", document("GBK", u"GBK"_s, u"分项工程"_s), u"分项工程"_s, u"GBK"_s},
         {"GB18030", document("GB18030", u"GB18030"_s, u"分部𠀀"_s), u"分部𠀀"_s, u"GB18030"_s},
         {"UTF-8", document("UTF-8", u"UTF-8"_s, u"晴雨表"_s), u"晴雨表"_s, u"UTF-8"_s},
-        {"UTF-8 with BOM", "\xEF\xBB\xBF" + document("UTF-8", u"UTF-8"_s, u"晴雨表"_s), u"晴雨表"_s, u"UTF-8"_s},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + document("UTF-8", u"UTF-8"_s, u"晴雨表"_s), u"晴雨表"_s,
+         u"UTF-8"_s},
         {"no declaration", document("UTF-8", QString(), u"施工日志"_s), u"施工日志"_s, u"UTF-8"_s},
-        {"single quotes", encoded("GB2312", u"<?xml version='1.0' encoding='GB2312'?><root><item name='甲'>甲</item></root>"_s),
+        {"single quotes",
+         encoded("GB2312",
+                 u"<?xml version='1.0' encoding='GB2312'?><root><item name='甲'>甲</item></root>"_s),
          u"甲"_s, u"GB2312"_s},
     };
     for (const auto &c : cases) {
@@ -64,7 +67,8 @@ TEST(EncodedXml, ReadsTheDeclaredEncoding)
 TEST(EncodedXml, FindsElementsByNameAnywhereIgnoringCase)
 {
     EncodedXml xml;
-    ASSERT_TRUE(xml.parse(R"(<Settings><a><B id="1"/></a><b id="2"><b id="3"/></b><appInfo Name="n"/></Settings>)"));
+    ASSERT_TRUE(
+        xml.parse(R"(<Settings><a><B id="1"/></a><b id="2"><b id="3"/></b><appInfo Name="n"/></Settings>)"));
     EXPECT_EQ(xml.findElement(u"settings"_s), xml.root());
     const XmlElement *first = xml.findElement(u"b"_s);
     ASSERT_NE(first, nullptr);

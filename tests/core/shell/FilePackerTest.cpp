@@ -34,9 +34,8 @@ QByteArray zlibUncompress(const QByteArray &packed, qsizetype expectedSize)
 {
     QByteArray out(expectedSize + 1, Qt::Uninitialized);
     uLongf length = uLongf(out.size());
-    if (uncompress(reinterpret_cast<Bytef *>(out.data()), &length, reinterpret_cast<const Bytef *>(packed.constData()),
-                   uLong(packed.size()))
-        != Z_OK)
+    if (uncompress(reinterpret_cast<Bytef *>(out.data()), &length,
+                   reinterpret_cast<const Bytef *>(packed.constData()), uLong(packed.size())) != Z_OK)
         return "<not a zlib stream>";
     out.resize(qsizetype(length));
     return out;
@@ -46,8 +45,8 @@ QByteArray zlibCompress(const QByteArray &data)
 {
     QByteArray out(qsizetype(compressBound(uLong(data.size()))), Qt::Uninitialized);
     uLongf length = uLongf(out.size());
-    compress2(reinterpret_cast<Bytef *>(out.data()), &length, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), 9);
+    compress2(reinterpret_cast<Bytef *>(out.data()), &length,
+              reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), 9);
     out.resize(qsizetype(length));
     return out;
 }

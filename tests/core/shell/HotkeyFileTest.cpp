@@ -111,7 +111,8 @@ TEST(HotkeyFile, NewFileIsGb2312WithEveryActionOfTheSet)
     ASSERT_TRUE(file.save(HotkeyFile::Main, edited.list()));
 
     const QByteArray bytes = home.read(u"hotkey.xml"_s);
-    EXPECT_TRUE(bytes.startsWith(R"(<?xml version="1.0" encoding="GB2312"?>)")) << bytes.left(60).toStdString();
+    EXPECT_TRUE(bytes.startsWith(R"(<?xml version="1.0" encoding="GB2312"?>)"))
+        << bytes.left(60).toStdString();
     EXPECT_TRUE(bytes.contains(gb2312(u"打开工程"_s)));
 
     EncodedXml xml;
@@ -125,7 +126,8 @@ TEST(HotkeyFile, NewFileIsGb2312WithEveryActionOfTheSet)
     {
         QString name, caption, hotkey, hint, visible;
     } expected[] = {
-        {u"actfile_open"_s, u"打开工程"_s, u"16463"_s /* Ctrl 0x4000 + 'O' 0x4F */, u"打开一个工程文件"_s, u"1"_s},
+        {u"actfile_open"_s, u"打开工程"_s, u"16463"_s /* Ctrl 0x4000 + 'O' 0x4F */, u"打开一个工程文件"_s,
+         u"1"_s},
         {u"actfile_save"_s, u"保存"_s, u"0"_s, u"保存工程"_s, u"1"_s},
         {u"act_autopd"_s, u"自动评定"_s, u"24692"_s /* 0x6000 + F5 0x74 */, QString(), u"0"_s},
     };

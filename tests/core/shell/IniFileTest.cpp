@@ -79,11 +79,13 @@ TEST(IniFile, Utf8FilesStayUtf8AndKeepTheirBomAndLineEnds)
     const Case cases[] = {
         {"BOM, CRLF", bom + u"[设置]\r\n名称=旧\r\n"_s.toUtf8(), bom + u"[设置]\r\n名称=新\r\n"_s.toUtf8()},
         {"LF, no final newline", u"[设置]\n名称=旧"_s.toUtf8(), u"[设置]\n名称=新"_s.toUtf8()},
-        {"ASCII file gets UTF-8", QByteArray("[a]\r\nx=1\r\n"), u"[a]\r\nx=1\r\n[设置]\r\n名称=新\r\n"_s.toUtf8()},
+        {"ASCII file gets UTF-8", QByteArray("[a]\r\nx=1\r\n"),
+         u"[a]\r\nx=1\r\n[设置]\r\n名称=新\r\n"_s.toUtf8()},
         {"section appended after a last line without newline", QByteArray("[a]\nx=1"),
          u"[a]\nx=1\n[设置]\n名称=新\n"_s.toUtf8()},
         {"key appended to the end of its section, before blank lines",
-         u"[设置]\r\n其他=1\r\n\r\n[b]\r\n"_s.toUtf8(), u"[设置]\r\n其他=1\r\n名称=新\r\n\r\n[b]\r\n"_s.toUtf8()},
+         u"[设置]\r\n其他=1\r\n\r\n[b]\r\n"_s.toUtf8(),
+         u"[设置]\r\n其他=1\r\n名称=新\r\n\r\n[b]\r\n"_s.toUtf8()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,8 +106,8 @@ TEST(IniFile, ReadIntTakesDefaultForUnreadableNumbers)
     {
         const char *key;
         int expected;
-    } cases[] = {{"plain", 42}, {"spaced", 7},    {"neg", -3},      {"word", -1},   {"empty", -1},
-                 {"tail", -1},  {"delphiHex", 31}, {"cHex", 16},    {"huge", -1},   {"missing", -1}};
+    } cases[] = {{"plain", 42}, {"spaced", 7},     {"neg", -3},  {"word", -1}, {"empty", -1},
+                 {"tail", -1},  {"delphiHex", 31}, {"cHex", 16}, {"huge", -1}, {"missing", -1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(ini.readInt(u"n"_s, QString::fromLatin1(c.key), -1), c.expected);
@@ -137,7 +139,8 @@ TEST(IniFile, ValuesLoseBlanksAndEnclosingQuotes)
     EXPECT_EQ(ini.readString(u"s"_s, u"quoted"_s), u" a b "_s);
     EXPECT_EQ(ini.readString(u"s"_s, u"single"_s), u"x"_s);
     EXPECT_EQ(ini.readString(u"s"_s, u"half"_s), u"\"x"_s);
-    EXPECT_EQ(ini.readString(u"s"_s, u"blank"_s, u"default"_s), QString()) << "present but empty is not missing";
+    EXPECT_EQ(ini.readString(u"s"_s, u"blank"_s, u"default"_s), QString())
+        << "present but empty is not missing";
 }
 
 TEST(IniFile, MissingFileReadsDefaultsAndIsCreatedOnWrite)

@@ -84,7 +84,8 @@ TEST(ShellUtils, TempSubFolderAndIds)
     EXPECT_TRUE(QFileInfo(folder).isDir());
     ShellUtils::deleteFolderTree(folder);
 
-    static const QRegularExpression shape(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s);
+    static const QRegularExpression shape(
+        u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s);
     QSet<QString> seen;
     for (int i = 0; i < 100; ++i) {
         const QString id = ShellUtils::newId();

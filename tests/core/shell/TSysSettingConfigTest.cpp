@@ -109,12 +109,14 @@ TEST(TSysSettingConfig, MissingFileGivesEmptyValuesAndCreatesTempFolders)
 TEST(TSysSettingConfig, MissingElementsAndAttributesGiveEmptyValues)
 {
     TempProgramDir home;
-    home.write(u"syssetting.xml"_s, "<?xml version=\"1.0\"?><s><appinfo version=\"1.0\" curnodecolor=\"red\"/>"
-                                    "<templatedir name=\"\"/><helpfile/></s>");
+    home.write(u"syssetting.xml"_s,
+               "<?xml version=\"1.0\"?><s><appinfo version=\"1.0\" curnodecolor=\"red\"/>"
+               "<templatedir name=\"\"/><helpfile/></s>");
     const TSysSettingConfig config(home.path());
     EXPECT_EQ(config.mainCaption(), u" 1.0"_s);
     EXPECT_EQ(config.curNodeColor(), 0) << "an unreadable colour gives 0";
-    EXPECT_TRUE(config.templateDir().isEmpty()) << "an empty template folder stays empty, not the program folder";
+    EXPECT_TRUE(config.templateDir().isEmpty())
+        << "an empty template folder stays empty, not the program folder";
     EXPECT_TRUE(config.helpFile().isEmpty());
     EXPECT_TRUE(config.specPictureDir().isEmpty());
     EXPECT_TRUE(config.zskUrl().isEmpty());

@@ -78,12 +78,9 @@ TEST(VirtualKeyCode, ConvertsBothWays)
 TEST(VirtualKeyCode, KeysQtReportsDifferentlyMapBackToTheirKeyCap)
 {
     const KeyCase cases[] = {
-        {S | 0xBA, Qt::SHIFT | Qt::Key_Colon},
-        {C | 0xBB, Qt::CTRL | Qt::Key_Plus},
-        {S | 0x31, Qt::SHIFT | Qt::Key_Exclam},
-        {S | 0x09, Qt::SHIFT | Qt::Key_Backtab},
-        {0x0D, Qt::KeypadModifier | Qt::Key_Enter},
-        {0x25, Qt::KeypadModifier | Qt::Key_Left},
+        {S | 0xBA, Qt::SHIFT | Qt::Key_Colon},      {C | 0xBB, Qt::CTRL | Qt::Key_Plus},
+        {S | 0x31, Qt::SHIFT | Qt::Key_Exclam},     {S | 0x09, Qt::SHIFT | Qt::Key_Backtab},
+        {0x0D, Qt::KeypadModifier | Qt::Key_Enter}, {0x25, Qt::KeypadModifier | Qt::Key_Left},
     };
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(QKeySequence(c.keys).toString().toStdString());
