@@ -1,5 +1,7 @@
 #include "core/workbook/CellFormat.h"
 
+#include <cstddef>
+
 namespace tessel {
 
 const CellBorder &CellFormat::border(BorderSide side) const
@@ -10,7 +12,7 @@ const CellBorder &CellFormat::border(BorderSide side) const
     case BorderSide::DiagonalDown:
         return diagonalDown;
     default:
-        return sides[size_t(side)];
+        return sides[std::size_t(side)];
     }
 }
 
