@@ -19,6 +19,14 @@ void write(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// Scripts read stderr for the system's messages; the toolkit's own chatter (missing runtime
+// folders, font notes) stays out unless TESSEL_DEBUG asks for it.
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg || type == QtCriticalMsg || qEnvironmentVariableIsSet("TESSEL_DEBUG"))
+        write(stderr, message + u'\n');
+}
+
 void printUsage(CliIo &io)
 {
     QString text = QStringLiteral("usage: tessel-cli [--home DIR] VERB ARGS...\nverbs:\n");
@@ -33,6 +41,7 @@ int main(int argc, char **argv)
     // Painting and PDF output need a GUI application object; offscreen keeps the CLI headless.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietMessages);
     QGuiApplication app(argc, argv);
     CliIo io{[](const QString &t) { write(stdout, t); }, [](const QString &t) { write(stderr, t); }};
 
