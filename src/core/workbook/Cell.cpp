@@ -1,26 +1,37 @@
 #include "core/workbook/Cell.h"
 
-#include <QLocale>
+#include <cmath>
 
 namespace tessel {
 
-double Cell::number() const
+namespace {
+// "inf" and "nan" read as numbers to QString but not to a spreadsheet user.
+bool readNumber(const QString &text, double *value)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    *value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(*value);
+}
+} // namespace
+
+double Cell::number() const
+{
+    double value = 0;
+    return readNumber(text, &value) ? value : 0.0;
 }
 
 bool Cell::isNumber() const
 {
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
+    double value = 0;
+    return readNumber(text, &value);
 }
 
 QString Cell::numberText(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    // 15 significant digits, as spreadsheets show them, so 0.1 + 0.2 reads 0.3.
+    if (value == 0)
+        return QStringLiteral("0");
+    return QString::number(value, 'g', 15);
 }
 
 } // namespace tessel

@@ -44,7 +44,7 @@ struct Cell
     // True when the text reads as a number (decimal point ".", optional sign and exponent).
     bool isNumber() const;
 
-    // The text a number is written as: the shortest text that reads back as the same value.
+    // The text a number is written as: up to 15 significant digits.
     static QString numberText(double value);
 
     bool operator==(const Cell &) const = default;

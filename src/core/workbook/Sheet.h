@@ -4,6 +4,7 @@
 #include "core/workbook/CellPos.h"
 #include "core/workbook/CellRange.h"
 #include "core/workbook/FloatingImage.h"
+#include "core/workbook/LineSpan.h"
 #include "core/workbook/PrintSettings.h"
 
 #include <QHash>
@@ -48,8 +49,8 @@ public:
     const QString &label() const { return m_label; }
     void setLabel(const QString &label) { m_label = label; }
 
-    // Grid size, header included. Shrinking drops the cells, merges and floating images that no
-    // longer fit and clamps the current cell and the selection.
+    // Grid size, header included. Shrinking drops the cells that no longer fit, cuts merges
+    // back, and moves floating images, the current cell and the selection into the grid.
     int colCount() const { return m_colCount; }
     int rowCount() const { return m_rowCount; }
     bool setColCount(int count);
@@ -106,8 +107,9 @@ public:
 
     // Structure. Cells, sizes, merges, floating images and formula references move with their
     // rows or columns; a merge that loses rows shrinks, one that gains them inside grows;
-    // references to deleted cells become #REF!. False (and no change) when the arguments do not
-    // fit the grid or the limits.
+    // references to deleted cells become #REF!. A floating image anchored on deleted lines moves
+    // to the first line after them (pictures are never dropped by a structure change). False
+    // (and no change) when the arguments do not fit the grid or the limits.
     bool insertRows(int at, int count);
     bool removeRows(int at, int count);
     bool insertColumns(int at, int count);
@@ -124,11 +126,14 @@ public:
     static CellPos position(quint32 key) { return {int(key & 0x1ff), int(key >> 9)}; }
 
 private:
-    enum class Axis { Rows, Columns };
-    bool insertLines(Axis axis, int at, int count);
-    bool removeLines(Axis axis, int at, int count);
-    void clampViewState();
-    void dropOutside();
+    bool insertLines(GridAxis axis, int at, int count);
+    bool removeLines(GridAxis axis, int at, int count);
+    int lineCount(GridAxis axis) const { return axis == GridAxis::Rows ? m_rowCount : m_colCount; }
+    // Moves every cell-anchored thing (cells, merges, sizes, floating images, view state) along
+    // one axis: map gives a span's new place, or nothing when it is gone.
+    void moveLines(GridAxis axis, const std::function<LineSpan::Span(int, int)> &map);
+    void fitIntoGrid();
+    void rebuildFormulaIndex();
 
     QString m_label;
     int m_colCount = DefaultColumnCount;

@@ -8,6 +8,7 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <memory>
 
 namespace tessel {
 
@@ -220,24 +221,30 @@ private:
     friend class ReplaceSheetListCommand;
     friend class SetImageCommand;
 
+    // Builders of the undo commands; each pushes one command, or none when nothing changes.
     bool changeSheet(int sheet, const QString &undoText, const std::function<bool(Sheet &)> &change);
-    bool changeCells(int sheet, const QString &undoText, const QList<CellPos> &positions,
+    bool changeCells(int sheet, const QList<CellPos> &positions, const QString &undoText,
                      const std::function<void(CellPos, Cell &)> &fn);
-    bool replaceSheetList(const QString &undoText, const QList<Sheet> &after, int currentAfter);
-    bool setImageSlot(int index, const QByteArray &bytes, const QString &undoText);
-    int importSheet(const WorkbookData &source, int sheetIndex, Sheet *out);
+    bool changeSheetList(const QList<Sheet> &after, int currentAfter, const QString &undoText);
+    int fillImageSlot(int index, const QByteArray &bytes, const QString &undoText);
+    // Brings a sheet of another workbook over: its fonts and colours by lookup, its pictures as
+    // new images (undoable). Call inside a macro.
+    Sheet adoptSheet(const Sheet &source, const QStringList &fonts, const QList<QRgb> &palette,
+                     const QHash<int, QByteArray> &images);
+    bool isValidRange(int sheet, const CellRange &range) const;
 
     // Called by the commands after they changed m_data.
     Sheet &mutableSheet(int index) { return m_data.sheets[index]; }
     void cellsEdited(int sheet, const CellRange &bounds);
-    void sheetReplaced(int sheet);
+    void sheetReplaced(int sheet, bool relabelled);
     void sheetListReplaced();
-    void imageSlotChanged();
+    void imageSlotChanged(int index);
     void recalculate(int sheet);
-    void recalculateAll();
 
     WorkbookData m_data;
     QUndoStack m_undo;
+    std::unique_ptr<FormulaEngine> m_engine;
+    mutable QHash<int, QImage> m_imageCache;
     quint64 m_id;
 };
 
