@@ -542,7 +542,8 @@ QByteArray deflateBytes(const QByteArray &input)
 }
 
 // Inflates exactly `expected` bytes. The buffer grows only as data really arrives, so a lying
-// size field cannot make us allocate more than the stream delivers.
+// size field cannot make us allocate more than the stream delivers; one spare byte catches a
+// stream that holds more than it announced.
 bool inflateBytes(const char *data, qsizetype size, qint64 expected, QByteArray *out, QString *error)
 {
     z_stream zs{};
@@ -550,37 +551,35 @@ bool inflateBytes(const char *data, qsizetype size, qint64 expected, QByteArray 
         *error = u"cannot start decompression"_s;
         return false;
     }
+    const qint64 capacity = expected + 1;
     QByteArray result;
-    result.resize(qsizetype(std::min<qint64>(expected, std::max<qint64>(64 * 1024, qint64(size) * 4))));
+    result.resize(qsizetype(std::min<qint64>(capacity, std::max<qint64>(64 * 1024, qint64(size) * 4))));
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
     zs.avail_in = uInt(size);
     qint64 produced = 0;
     int rc = Z_OK;
-    while (rc == Z_OK) {
+    for (;;) {
         if (produced == qint64(result.size())) {
-            if (produced >= expected) {
-                rc = Z_DATA_ERROR; // more data than announced
+            if (produced >= capacity)
                 break;
-            }
-            result.resize(qsizetype(std::min<qint64>(expected, produced * 2)));
+            result.resize(qsizetype(std::min<qint64>(capacity, produced * 2)));
         }
         zs.next_out = reinterpret_cast<Bytef *>(result.data() + produced);
         zs.avail_out = uInt(result.size() - produced);
         rc = inflate(&zs, Z_NO_FLUSH);
         produced = qint64(result.size()) - zs.avail_out;
-        if (rc == Z_BUF_ERROR && zs.avail_in == 0)
+        if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR) || (rc == Z_BUF_ERROR && zs.avail_in == 0))
             break;
-        if (rc == Z_BUF_ERROR)
-            rc = Z_OK;
     }
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END || produced != expected) {
-        *error = rc == Z_BUF_ERROR || rc == Z_OK ? u"the file is truncated"_s : u"the compressed data is corrupt"_s;
-        return false;
+    if (rc == Z_STREAM_END && produced == expected) {
+        result.resize(qsizetype(produced));
+        *out = std::move(result);
+        return true;
     }
-    result.resize(qsizetype(produced));
-    *out = std::move(result);
-    return true;
+    const bool truncated = rc != Z_STREAM_END && zs.avail_in == 0 && produced <= expected;
+    *error = truncated ? u"the file is truncated"_s : u"the compressed data is corrupt"_s;
+    return false;
 }
 
 } // namespace

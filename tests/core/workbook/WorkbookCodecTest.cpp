@@ -1,0 +1,245 @@
+#include "WorkbookFixtures.h"
+#include "support/QtPrinters.h"
+
+#include "core/workbook/Workbook.h"
+#include "core/workbook/WorkbookCodec.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tessel;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The container around a CBOR document: magic, version, then qCompress's size-prefixed stream,
+// which is exactly the format's size field plus zlib data.
+QByteArray container(const QByteArray &document, quint16 version = WorkbookCodec::FormatVersion)
+{
+    char v[2];
+    qToBigEndian(version, v);
+    return WorkbookCodec::magic() + QByteArray(v, 2) + qCompress(document);
+}
+
+QCborMap documentOf(const WorkbookData &data)
+{
+    const QByteArray bytes = WorkbookCodec::encode(data);
+    return QCborValue::fromCbor(qUncompress(bytes.mid(10))).toMap();
+}
+
+// Document keys, as the format defines them.
+constexpr int WbSheets = 1;
+constexpr int WbCurrentSheet = 2;
+constexpr int WbImages = 3;
+constexpr int ShColCount = 2;
+constexpr int ShCells = 4;
+constexpr int ShMerges = 7;
+constexpr int ShFloatingImages = 8;
+constexpr int CeRow = 1;
+constexpr int CeFont = 12;
+constexpr int CeImage = 9;
+
+QCborMap withFirstSheet(QCborMap doc, const std::function<void(QCborMap &)> &edit)
+{
+    QCborArray sheets = doc.value(WbSheets).toArray();
+    QCborMap sheet = sheets.at(0).toMap();
+    edit(sheet);
+    sheets[0] = sheet;
+    doc.insert(WbSheets, sheets);
+    return doc;
+}
+
+QCborMap withFirstCell(const QCborMap &doc, const std::function<void(QCborMap &)> &edit)
+{
+    return withFirstSheet(doc, [&](QCborMap &sheet) {
+        QCborArray cells = sheet.value(ShCells).toArray();
+        QCborMap cell = cells.at(0).toMap();
+        edit(cell);
+        cells[0] = cell;
+        sheet.insert(ShCells, cells);
+    });
+}
+
+} // namespace
+
+TEST(WorkbookCodec, EveryAttributeRoundTrips)
+{
+    const WorkbookData original = test::richWorkbookData();
+    WorkbookData decoded;
+    QString error;
+    ASSERT_TRUE(WorkbookCodec::decode(WorkbookCodec::encode(original), &decoded, &error)) << error.toStdString();
+    EXPECT_EQ(decoded, original);
+    // Spot checks, so that a broken comparison cannot hide a loss.
+    const Sheet &s = decoded.sheets[0];
+    EXPECT_EQ(s.cell(3, 4).format.diagonalDown.lineStyle, 5);
+    EXPECT_EQ(s.cell(3, 4).listItems.size(), 2);
+    EXPECT_EQ(s.floatingImage(u"seal"_s)->x, -3);
+    EXPECT_EQ(s.printSettings().scale, 0.8);
+    EXPECT_EQ(decoded.images[0], original.images[0]);
+    EXPECT_TRUE(decoded.images[1].isEmpty());
+    EXPECT_EQ(decoded.currentSheet, 1);
+}
+
+TEST(WorkbookCodec, NewWorkbookDefaultsSurviveAndMarginsAreTheDefaults)
+{
+    WorkbookData decoded;
+    ASSERT_TRUE(WorkbookCodec::decode(WorkbookCodec::encode(WorkbookData::newWorkbook()), &decoded, nullptr));
+    EXPECT_EQ(decoded, WorkbookData::newWorkbook());
+    const PrintSettings &p = decoded.sheets[0].printSettings();
+    EXPECT_EQ(p.margins, (std::array<int, 4>{150, 200, 150, 200}));
+}
+
+TEST(WorkbookCodec, SaveAndOpenThroughTheWorkbook)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"表.cll"_s);
+    Workbook written;
+    written.load(test::richWorkbookData());
+    written.setCellText(0, 5, 5, u"changed"_s);
+    ASSERT_TRUE(written.isModified());
+    QString error;
+    ASSERT_TRUE(written.save(path, &error)) << error.toStdString();
+    EXPECT_FALSE(written.isModified());
+
+    Workbook read;
+    read.setCellText(0, 1, 1, u"scratch"_s);
+    ASSERT_TRUE(read.open(path, QString(), &error)) << error.toStdString();
+    EXPECT_EQ(read.data(), written.data());
+    EXPECT_FALSE(read.isModified());
+    EXPECT_FALSE(read.undoStack()->canUndo());
+}
+
+TEST(WorkbookCodec, HostileInputIsRefusedWithAReason)
+{
+    const WorkbookData rich = test::richWorkbookData();
+    const QByteArray good = WorkbookCodec::encode(rich);
+    const QCborMap doc = documentOf(rich);
+    QByteArray hugeSize = good;
+    qToBigEndian<quint32>(0xfffffff0u, hugeSize.data() + 10);
+    QByteArray lyingSize = good;
+    qToBigEndian<quint32>(quint32(qFromBigEndian<quint32>(good.constData() + 10) * 3), lyingSize.data() + 10);
+    QByteArray flipped = good;
+    flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x5a);
+
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), "wrong file type"},
+        {"foreign file", QByteArray("PK\x03\x04 some zip"), "wrong file type"},
+        {"magic only", WorkbookCodec::magic().left(5), "truncated"},
+        {"header cut", good.left(12), "truncated"},
+        {"stream cut", good.left(good.size() / 2), "truncated"},
+        {"one byte short", good.left(good.size() - 1), "truncated"},
+        {"corrupt stream", flipped, ""}, // truncated or corrupt, depending on what the flip hits
+        {"newer version", container(QCborValue(doc).toCbor(), 99), "newer"},
+        {"absurd size field", hugeSize, "too large"},
+        {"size field larger than the data", lyingSize, "corrupt"},
+        {"not CBOR", container("\xff\xff\xff garbage"), "bad document data"},
+        {"CBOR but no map", container(QCborValue(42).toCbor()), "not a workbook"},
+        {"no sheets",
+         container(QCborValue([&] {
+                       QCborMap d = doc;
+                       d.insert(WbSheets, QCborArray());
+                       return d;
+                   }()).toCbor()),
+         "no sheet"},
+        {"absurd column count",
+         container(QCborValue(withFirstSheet(doc, [](QCborMap &s) { s.insert(ShColCount, 1000000000); })).toCbor()),
+         "column count"},
+        {"cell outside the grid",
+         container(QCborValue(withFirstCell(doc, [](QCborMap &c) { c.insert(CeRow, 5000); })).toCbor()), "cell row"},
+        {"font index out of range",
+         container(QCborValue(withFirstCell(doc, [](QCborMap &c) { c.insert(CeFont, 7); })).toCbor()), "font index"},
+        {"image index out of range",
+         container(QCborValue(withFirstCell(doc, [](QCborMap &c) {
+                       c.insert(CeImage, QCborArray{9, 0, 0, 0});
+                   })).toCbor()),
+         "image index"},
+        {"wrong type",
+         container(QCborValue(withFirstCell(doc, [](QCborMap &c) { c.insert(CeRow, u"three"_s); })).toCbor()),
+         "not a number"},
+        {"overlapping merges",
+         container(QCborValue(withFirstSheet(doc, [](QCborMap &s) {
+                       s.insert(ShMerges, QCborArray{1, 1, 3, 3, 2, 2, 4, 4});
+                   })).toCbor()),
+         "overlap"},
+        {"repeated floating image name",
+         container(QCborValue(withFirstSheet(doc, [](QCborMap &s) {
+                       QCborArray images = s.value(ShFloatingImages).toArray();
+                       images.append(images.at(0));
+                       s.insert(ShFloatingImages, images);
+                   })).toCbor()),
+         "repeated"},
+        {"current sheet out of range",
+         container(QCborValue([&] {
+                       QCborMap d = doc;
+                       d.insert(WbCurrentSheet, 7);
+                       return d;
+                   }()).toCbor()),
+         "current sheet"},
+        {"image not binary",
+         container(QCborValue([&] {
+                       QCborMap d = doc;
+                       d.insert(WbImages, QCborArray{u"text"_s});
+                       return d;
+                   }()).toCbor()),
+         "binary"},
+        // A CBOR array header that claims four billion entries in a few bytes.
+        {"array length lie", container(QByteArray("\xa1\x01\x9a\xff\xff\xff\xff", 7)), ""},
+        {"deep nesting", container(QByteArray(100000, '\x81')), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbookData out = rich;
+        QString error;
+        EXPECT_FALSE(WorkbookCodec::decode(c.bytes, &out, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(out, rich); // a refused file leaves the target alone
+    }
+}
+
+TEST(WorkbookCodec, EveryTruncationIsRefused)
+{
+    const QByteArray good = WorkbookCodec::encode(test::richWorkbookData());
+    for (qsizetype size = 0; size < good.size(); size += std::max<qsizetype>(1, good.size() / 300)) {
+        SCOPED_TRACE(size);
+        WorkbookData out;
+        QString error;
+        EXPECT_FALSE(WorkbookCodec::decode(good.left(size), &out, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(WorkbookCodec, OpenFailureKeepsTheWorkbookAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"bad.cll"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a workbook at all");
+    file.close();
+
+    Workbook wb;
+    wb.setCellText(0, 1, 1, u"kept"_s);
+    QString error;
+    EXPECT_FALSE(wb.open(path, QString(), &error));
+    EXPECT_TRUE(error.contains(u"wrong file type"_s));
+    EXPECT_EQ(wb.cell(0, 1, 1).text, u"kept"_s);
+    EXPECT_FALSE(wb.open(dir.filePath(u"missing.cll"_s), QString(), &error));
+    EXPECT_TRUE(error.contains(u"cannot open"_s));
+    EXPECT_FALSE(wb.save(dir.filePath(u"no/such/folder/x.cll"_s), &error));
+    EXPECT_TRUE(wb.isModified());
+}
