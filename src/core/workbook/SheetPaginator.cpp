@@ -1,0 +1,145 @@
+#include "core/workbook/SheetPaginator.h"
+
+#include "core/workbook/Sheet.h"
+#include "core/workbook/SheetGeometry.h"
+
+#include <QPageSize>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace tessel {
+
+namespace {
+
+constexpr double PixelsPerMm = 96.0 / 25.4;
+
+bool showsSomething(const Cell &cell)
+{
+    const CellFormat &f = cell.format;
+    return !cell.text.isEmpty() || cell.image.isSet() || cell.controlKind == Cell::ControlCheckBox ||
+           f.backColor >= 0 || f.diagonalUp.isVisible() || f.diagonalDown.isVisible() ||
+           std::any_of(f.sides.begin(), f.sides.end(), [](const CellBorder &b) { return b.isVisible(); });
+}
+
+// Cuts lines first..last into pages of at most `room` pixels. A page ends before a merged span
+// that would otherwise be cut, unless that span starts the page (then it cannot be helped).
+QList<std::pair<int, int>> splitAxis(int first, int last, double room, const std::function<int(int)> &size,
+                                     const QList<std::pair<int, int>> &spans)
+{
+    QList<std::pair<int, int>> pages;
+    int start = first;
+    while (start <= last) {
+        double used = size(start);
+        int end = start;
+        while (end < last && used + size(end + 1) <= room)
+            used += size(++end);
+        if (end < last) {
+            // Moving the cut back can make it cross another span: repeat until none crosses.
+            bool moved = true;
+            while (moved) {
+                moved = false;
+                for (const auto &[a, b] : spans) {
+                    if (a > start && a <= end && b > end) {
+                        end = a - 1;
+                        moved = true;
+                    }
+                }
+            }
+        }
+        pages.append({start, end});
+        start = end + 1;
+    }
+    return pages;
+}
+
+} // namespace
+
+double SheetPaginator::clampedScale(double scale)
+{
+    if (!(scale > 0))
+        return 1.0;
+    return std::clamp(scale, MinScale, MaxScale);
+}
+
+QPageLayout SheetPaginator::pageLayout(const PrintSettings &settings)
+{
+    QPageSize pageSize(QPageSize::PageSizeId(settings.paperSize));
+    if (!pageSize.isValid() || settings.paperSize < 0 || settings.paperSize > QPageSize::LastPageSize)
+        pageSize = QPageSize(QPageSize::A4);
+    const auto orientation =
+        settings.orientation == PrintSettings::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    QSizeF paper = pageSize.size(QPageSize::Millimeter);
+    if (orientation == QPageLayout::Landscape)
+        paper.transpose();
+    // Margins that leave no room are cut back to a third of the paper each.
+    auto margin = [](int tenths, double extent) { return std::clamp(tenths / 10.0, 0.0, extent / 3); };
+    const QMarginsF margins(margin(settings.margins[PrintSettings::MarginLeft], paper.width()),
+                            margin(settings.margins[PrintSettings::MarginTop], paper.height()),
+                            margin(settings.margins[PrintSettings::MarginRight], paper.width()),
+                            margin(settings.margins[PrintSettings::MarginBottom], paper.height()));
+    QPageLayout layout(pageSize, orientation, margins, QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setMargins(margins);
+    return layout;
+}
+
+QSizeF SheetPaginator::contentSize(const PrintSettings &settings)
+{
+    const QRectF paint = pageLayout(settings).paintRect(QPageLayout::Millimeter);
+    return paint.size() * PixelsPerMm / clampedScale(settings.scale);
+}
+
+std::optional<CellRange> SheetPaginator::printArea(const Sheet &sheet, const SheetGeometry &geometry)
+{
+    int lastCol = 0;
+    int lastRow = 0;
+    auto extend = [&](int col, int row) {
+        lastCol = std::max(lastCol, col);
+        lastRow = std::max(lastRow, row);
+    };
+    for (const CellPos &pos : sheet.usedCells()) {
+        if (showsSomething(sheet.cell(pos.col, pos.row)))
+            extend(pos.col, pos.row);
+    }
+    for (const CellRange &merge : sheet.merges()) {
+        if (showsSomething(sheet.cell(merge.col1, merge.row1)))
+            extend(merge.col2, merge.row2);
+    }
+    for (const FloatingImage &image : sheet.floatingImages()) {
+        const QPoint origin = geometry.cellRect(image.col, image.row).topLeft() + QPoint(image.x, image.y);
+        extend(geometry.columnAt(origin.x() + std::max(0, image.width - 1)),
+               geometry.rowAt(origin.y() + std::max(0, image.height - 1)));
+    }
+    lastCol = std::min(lastCol, geometry.columnCount());
+    lastRow = std::min(lastRow, geometry.rowCount());
+    if (lastCol < 1 || lastRow < 1)
+        return std::nullopt;
+    return CellRange(1, 1, lastCol, lastRow);
+}
+
+QList<CellRange> SheetPaginator::pages(const Sheet &sheet, const SheetGeometry &geometry)
+{
+    const std::optional<CellRange> area = printArea(sheet, geometry);
+    if (!area)
+        return {};
+    const QSizeF room = contentSize(sheet.printSettings());
+    QList<std::pair<int, int>> colSpans;
+    QList<std::pair<int, int>> rowSpans;
+    for (const CellRange &merge : sheet.merges()) {
+        colSpans.append({merge.col1, merge.col2});
+        rowSpans.append({merge.row1, merge.row2});
+    }
+    const auto columns = splitAxis(
+        area->col1, area->col2, room.width(), [&](int col) { return geometry.columnWidth(col); }, colSpans);
+    const auto rows = splitAxis(
+        area->row1, area->row2, room.height(), [&](int row) { return geometry.rowHeight(row); }, rowSpans);
+    QList<CellRange> pages;
+    for (const auto &[col1, col2] : columns)
+        for (const auto &[row1, row2] : rows)
+            pages.append(CellRange(col1, row1, col2, row2));
+    return pages;
+}
+
+} // namespace tessel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/workbook/CellRange.h"
+#include "core/workbook/PrintSettings.h"
+
+#include <QList>
+#include <QPageLayout>
+#include <QSizeF>
+
+#include <optional>
+
+namespace tessel {
+
+class Sheet;
+class SheetGeometry;
+
+/**
+ * Splits a sheet into printed pages by its print settings: paper size, orientation, margins
+ * (0.1 mm) and scale (clamped to 0.5-2). The printed part runs from cell (1, 1) to the last row
+ * and column that show something (text, picture, check box, back colour, border, merged range,
+ * floating picture). Pages hold whole rows and columns, are cut before a merged range rather
+ * than through it when the page can afford it, and come in print order: down, then across.
+ * Stateless; the painter draws each page's range.
+ */
+class SheetPaginator
+{
+public:
+    static constexpr double MinScale = 0.5;
+    static constexpr double MaxScale = 2.0;
+
+    static double clampedScale(double scale);
+    // Paper, orientation and margins of the settings (an unknown paper is A4).
+    static QPageLayout pageLayout(const PrintSettings &settings);
+    // The room for cells on one page, in sheet pixels before scaling (bigger at scale 0.5).
+    static QSizeF contentSize(const PrintSettings &settings);
+
+    // The printed part, or nothing for a sheet that shows nothing.
+    static std::optional<CellRange> printArea(const Sheet &sheet, const SheetGeometry &geometry);
+    // The pages in print order; none for a sheet that shows nothing.
+    static QList<CellRange> pages(const Sheet &sheet, const SheetGeometry &geometry);
+};
+
+} // namespace tessel

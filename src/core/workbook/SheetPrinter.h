@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QPagedPaintDevice;
+
+namespace tessel {
+
+class Progress;
+struct WorkbookData;
+
+/**
+ * Prints sheets of a workbook page by page onto any paged device: a QPdfWriter for PDF export,
+ * a QPrinter (supplied by the GUI) for paper and print preview. Each sheet is paginated by its
+ * own print settings (SheetPaginator) and painted by SheetPainter; every page takes its sheet's
+ * paper, orientation and margins. A sheet that shows nothing gives no page; when no sheet shows
+ * anything, one empty page is printed so the output is never an empty document.
+ *
+ * The device must not be painting yet; print() begins and ends the painting itself. Stateless.
+ */
+class SheetPrinter
+{
+public:
+    struct Result
+    {
+        bool ok = false;
+        int pageCount = 0;
+        QString error;
+    };
+
+    // Prints the listed sheets in order (all sheets when the list is empty). Progress steps once
+    // per page and may cancel (then ok is false).
+    static Result print(QPagedPaintDevice *device, const WorkbookData &data, const QList<int> &sheets = {},
+                        Progress *progress = nullptr);
+};
+
+} // namespace tessel
