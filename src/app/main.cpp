@@ -1,17 +1,46 @@
 // The Tessel desktop program.
+#include "core/shell/OpenRequestServer.h"
+#include "core/shell/ProgramDirectory.h"
+#include "core/shell/TSysSettingConfig.h"
+#include "gui/shell/ShellPictures.h"
+#include "gui/shell/TSplashDlg.h"
 #include "gui/shell/TmainDlg.h"
 
-#include "core/shell/ProgramDirectory.h"
-
 #include <QApplication>
+#include <QTextStream>
+
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    // `tessel --send-open PATH` hands a file to the running program of this user and ends.
+    if (argc >= 2 && std::strcmp(argv[1], "--send-open") == 0) {
+        QCoreApplication app(argc, argv);
+        const QStringList args = app.arguments();
+        if (args.size() < 3) {
+            QTextStream(stderr) << "usage: tessel --send-open PATH\n";
+            return 2;
+        }
+        if (!tessel::OpenRequestServer::send(args.at(2))) {
+            QTextStream(stderr) << "tessel: no running program accepted the path\n";
+            return 1;
+        }
+        return 0;
+    }
+
     QApplication app(argc, argv);
+    app.setWindowIcon(tessel::ShellPictures::appIcon());
     QStringList args = app.arguments().mid(1);
     const QString programDir = tessel::ProgramDirectory::resolve(args, QCoreApplication::applicationDirPath());
+    const QString commandLineProject = args.value(0);
 
-    tessel::TmainDlg window(programDir, args.value(0));
+    {
+        const tessel::TSysSettingConfig settings(programDir);
+        tessel::TSplashDlg splash(settings.appName(), settings.appVersion());
+        splash.exec();
+    }
+
+    tessel::TmainDlg window(programDir, commandLineProject);
     window.showMaximized();
     return app.exec();
 }

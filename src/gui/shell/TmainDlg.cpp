@@ -1,16 +1,198 @@
 #include "gui/shell/TmainDlg.h"
 
+#include "core/shell/CommandRules.h"
+#include "core/shell/FileAssociation.h"
+#include "core/shell/IniFile.h"
+#include "core/shell/OpenRequestServer.h"
+#include "core/shell/ShellUtils.h"
+#include "core/store/ProjectFileName.h"
+#include "gui/services/OnlineCommandHandler.h"
+#include "gui/shell/MainCommands.h"
+#include "gui/shell/MessageBoxPrompter.h"
+#include "gui/shell/ProjectCommandHandler.h"
+#include "gui/shell/RibbonBar.h"
+#include "gui/shell/ShellPictures.h"
+#include "gui/shell/ShellServices.h"
+#include "gui/shell/ToolCommandHandler.h"
+#include "gui/store/TZlInfoEditDlg.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QThread>
 
 namespace tessel {
 
-TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject, QWidget *parent)
+TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject, Prompter *prompter, QWidget *parent)
     : QMainWindow(parent), m_settings(programDir), m_commandLineProject(commandLineProject), m_mdi(new QMdiArea(this))
 {
     setObjectName(QStringLiteral("TmainDlg"));
     setMinimumSize(1024, 746);
+    setWindowIcon(ShellPictures::appIcon());
+    if (!prompter) {
+        m_ownPrompter = std::make_unique<MessageBoxPrompter>(this);
+        prompter = m_ownPrompter.get();
+    }
+    m_prompter = prompter;
+
+    m_commands = new MainCommands(this);
+    m_ribbon = new RibbonBar(this);
+    m_commands->build(m_ribbon);
+    setMenuWidget(m_ribbon);
+    m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    m_mdi->viewport()->installEventFilter(this);
     setCentralWidget(m_mdi);
+    buildStatusBar();
+
+    m_projectHandler = new ProjectCommandHandler(*this);
+    m_toolHandler = new ToolCommandHandler(*this);
+    m_onlineHandler = new OnlineCommandHandler(*this);
+    m_endpoint = new OpenRequestServer(this);
+    connect(m_endpoint, &OpenRequestServer::openRequested, this, &TmainDlg::handleOpenRequest);
+
+    // Commands follow the state whenever the application has nothing else to do.
+    m_idle = connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
+                     &TmainDlg::updateCommandStates);
+    updateCommandStates();
+}
+
+TmainDlg::~TmainDlg()
+{
+    disconnect(m_idle);
+}
+
+void TmainDlg::buildStatusBar()
+{
+    QFont panelFont(QStringLiteral("宋体"));
+    panelFont.setPixelSize(12);
+    statusBar()->setFont(panelFont);
+    const QString phones = QStringLiteral("全国统一服务热线");
+    const struct
+    {
+        int width;
+        Qt::Alignment alignment;
+        QString text;
+    } panels[] = {{730, Qt::AlignLeft, {}},
+                  {180, Qt::AlignCenter, {}},
+                  {130, Qt::AlignCenter, QStringLiteral("Tessel 工作室")},
+                  {300, Qt::AlignLeft, phones}};
+    for (const auto &spec : panels) {
+        auto *panel = new QLabel(spec.text, this);
+        panel->setFont(panelFont);
+        panel->setAlignment(spec.alignment | Qt::AlignVCenter);
+        panel->setFixedWidth(spec.width);
+        panel->setFrameShape(QFrame::StyledPanel);
+        statusBar()->addWidget(panel);
+        m_panels << panel;
+    }
+    m_panels.at(1)->setMinimumWidth(150);
+}
+
+QAction *TmainDlg::action(const QString &name) const
+{
+    return m_commands->action(name);
+}
+
+QString TmainDlg::statusText(int panel) const
+{
+    return panel >= 0 && panel < m_panels.size() ? m_panels.at(panel)->text() : QString();
+}
+
+void TmainDlg::setStatusText(int panel, const QString &text)
+{
+    if (panel >= 0 && panel < m_panels.size())
+        m_panels.at(panel)->setText(text);
+}
+
+QString TmainDlg::settingIniPath() const
+{
+    return QDir(m_settings.programDir()).filePath(QStringLiteral("Setting.ini"));
+}
+
+QList<TZlInfoEditDlg *> TmainDlg::projectWindows() const
+{
+    QList<TZlInfoEditDlg *> windows;
+    for (QMdiSubWindow *frame : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (auto *window = qobject_cast<TZlInfoEditDlg *>(frame->widget()))
+            windows << window;
+    return windows;
+}
+
+TZlInfoEditDlg *TmainDlg::activeProjectWindow() const
+{
+    return ShellServices::activeProjectWindow(m_mdi);
+}
+
+TZlInfoEditDlg *TmainDlg::openProject(const QString &path)
+{
+    for (QMdiSubWindow *frame : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        auto *window = qobject_cast<TZlInfoEditDlg *>(frame->widget());
+        if (window && window->projectPath() == path) {
+            m_mdi->setActiveSubWindow(frame);
+            frame->raise();
+            window->setFocus();
+            return window;
+        }
+    }
+    auto *window = new TZlInfoEditDlg(m_settings, *m_prompter);
+    connect(window, &TZlInfoEditDlg::statusText, this, &TmainDlg::setStatusText);
+    connect(window, &TZlInfoEditDlg::documentNodeClicked, this,
+            [this] { m_ribbon->activateTab(QStringLiteral("开始")); });
+    connect(window, &TZlInfoEditDlg::closedWithPath, m_projectHandler, &ProjectCommandHandler::recordHistory);
+    const bool opened = window->open(path);
+    QMdiSubWindow *frame = m_mdi->addSubWindow(window);
+    // The new window starts with construction-unit generation on and supervision off.
+    m_commands->action(QStringLiteral("actGSGDWSet"))->setChecked(true);
+    m_commands->action(QStringLiteral("actGSGDWSet"))->setIcon(ShellPictures::switchIcon(true));
+    m_commands->action(QStringLiteral("actGJLDWSet"))->setChecked(false);
+    m_commands->action(QStringLiteral("actGJLDWSet"))->setIcon(ShellPictures::switchIcon(false));
+    if (!opened || !window->session().isOpen()) {
+        m_mdi->removeSubWindow(window);
+        delete window;
+        delete frame;
+        return nullptr;
+    }
+    m_registry.add(window, &window->session().connection());
+    connect(window, &QObject::destroyed, this, [this, window] { m_registry.remove(window); });
+    frame->showMaximized();
+    return window;
+}
+
+void TmainDlg::handleOpenRequest(const QString &path)
+{
+    m_prompter->inform(path);
+    if (QFileInfo(path).suffix().toUpper() == QLatin1String("ZLPK"))
+        openProject(path);
+}
+
+void TmainDlg::updateCommandStates()
+{
+    CommandRules::CommandState state;
+    if (TZlInfoEditDlg *window = activeProjectWindow()) {
+        state.hasActiveProject = true;
+        state.focusedNodeType = window->focusedNodeType();
+        state.templateEditing = window->templateEditing();
+        state.modified = window->isModified();
+    }
+    for (QAction *a : m_commands->all()) {
+        const bool enabled = MainCommands::isWired(a) && CommandRules::isEnabled(a->objectName(), state);
+        if (a->isEnabled() != enabled)
+            a->setEnabled(enabled);
+    }
+    for (QWidget *control : {static_cast<QWidget *>(m_commands->fontNameCombo()),
+                             static_cast<QWidget *>(m_commands->fontSizeCombo())}) {
+        const bool enabled = MainCommands::isWired(control) && CommandRules::isEnabled(control->objectName(), state);
+        if (control->isEnabled() != enabled)
+            control->setEnabled(enabled);
+    }
 }
 
 void TmainDlg::showEvent(QShowEvent *event)
@@ -26,6 +208,43 @@ void TmainDlg::startRoutine()
 {
     setWindowTitle(m_settings.mainCaption());
     QApplication::setApplicationDisplayName(m_settings.appName());
+    QComboBox *fonts = m_commands->fontNameCombo();
+    fonts->addItems(QFontDatabase::families());
+    fonts->setCurrentText(QStringLiteral("宋体"));
+    m_ribbon->setCurrentTab(0);
+    ShellUtils::ensureFolder(m_settings.tempDir());
+    m_projectHandler->loadHistory();
+    m_toolHandler->buildStandardsMenu();
+    m_toolHandler->applyMainShortcuts();
+    ShellServices::registerComponents(m_settings.programDir());
+    ShellServices::associateFileType(QStringLiteral("打开Wendle资料软件"), 2, QStringLiteral("zlpk"));
+    m_endpoint->listen(m_endpointName.isEmpty() ? OpenRequestServer::defaultName() : m_endpointName);
+    if (!m_commandLineProject.isEmpty() && ProjectFileName::isProjectFile(m_commandLineProject))
+        openProject(m_commandLineProject);
+    m_onlineHandler->checkForUpdates(false);
+    m_projectHandler->startBackupTimer();
+    m_toolHandler->setLineWidth(1);
+}
+
+void TmainDlg::closeEvent(QCloseEvent *event)
+{
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    if (!m_projectHandler->confirmExit()) {
+        event->ignore();
+        return;
+    }
+    m_exiting = true;
+    event->accept();
+}
+
+bool TmainDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mdi->viewport() && event->type() == QEvent::Resize)
+        m_mdi->setBackground(QBrush(ShellPictures::background(m_mdi->viewport()->size())));
+    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace tessel

@@ -1,36 +1,101 @@
 #pragma once
 
 #include "core/shell/TSysSettingConfig.h"
+#include "core/store/TSystemInfo.h"
 
 #include <QMainWindow>
 
+#include <memory>
+
+class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace tessel {
 
+class MainCommands;
+class MessageBoxPrompter;
+class OnlineCommandHandler;
+class OpenRequestServer;
+class ProjectCommandHandler;
+class Prompter;
+class RibbonBar;
+class ToolCommandHandler;
+class TZlInfoEditDlg;
+
 /**
- * The main window: an MDI frame whose children are the open projects. It owns the settings
- * object and nothing of any project.
+ * The main window: an MDI frame whose children are the open projects, with the ribbon, the
+ * status bar and the endpoint through which other processes hand over files. It owns the
+ * settings object, the history and the backup timer (in its handlers) and nothing of any
+ * project. Commands are handled by ProjectCommandHandler, ToolCommandHandler and
+ * OnlineCommandHandler; the window holds the layout and the wiring.
  */
 class TmainDlg : public QMainWindow
 {
     Q_OBJECT
 public:
-    TmainDlg(const QString &programDir, const QString &commandLineProject, QWidget *parent = nullptr);
+    // prompter: where messages and questions go (message boxes when null).
+    TmainDlg(const QString &programDir, const QString &commandLineProject, Prompter *prompter = nullptr,
+             QWidget *parent = nullptr);
+    ~TmainDlg() override;
 
     const TSysSettingConfig &settings() const { return m_settings; }
+    Prompter &prompter() const { return *m_prompter; }
     QMdiArea *mdiArea() const { return m_mdi; }
+    RibbonBar *ribbon() const { return m_ribbon; }
+    MainCommands &commands() const { return *m_commands; }
+    ProjectCommandHandler &projectHandler() const { return *m_projectHandler; }
+    ToolCommandHandler &toolHandler() const { return *m_toolHandler; }
+    OnlineCommandHandler &onlineHandler() const { return *m_onlineHandler; }
+    TSystemInfo &windowRegistry() { return m_registry; }
+    QAction *action(const QString &name) const;
+    QString statusText(int panel) const;
+    void setStatusText(int panel, const QString &text);
+    QString settingIniPath() const;
+
+    // Open project windows in the order they were opened.
+    QList<TZlInfoEditDlg *> projectWindows() const;
+    TZlInfoEditDlg *activeProjectWindow() const;
+    // Activates the window of that exact path, or opens the project in a new window; null when
+    // it could not be opened.
+    TZlInfoEditDlg *openProject(const QString &path);
+
+    // Name of the local endpoint (set before the window is first shown; tests use their own).
+    void setEndpointName(const QString &name) { m_endpointName = name; }
+    OpenRequestServer *endpoint() const { return m_endpoint; }
+    // Shows a path handed over by another process and opens it when it is a project file.
+    void handleOpenRequest(const QString &path);
+
+    // Re-evaluates which commands are enabled (runs whenever the application is idle).
+    void updateCommandStates();
+    bool isStarted() const { return m_started; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildStatusBar();
     void startRoutine();
 
     TSysSettingConfig m_settings;
+    TSystemInfo m_registry;
     QString m_commandLineProject;
+    std::unique_ptr<MessageBoxPrompter> m_ownPrompter;
+    Prompter *m_prompter = nullptr;
     QMdiArea *m_mdi = nullptr;
+    RibbonBar *m_ribbon = nullptr;
+    MainCommands *m_commands = nullptr;
+    QList<QLabel *> m_panels;
+    ProjectCommandHandler *m_projectHandler = nullptr;
+    ToolCommandHandler *m_toolHandler = nullptr;
+    OnlineCommandHandler *m_onlineHandler = nullptr;
+    OpenRequestServer *m_endpoint = nullptr;
+    QString m_endpointName;
+    QMetaObject::Connection m_idle;
     bool m_started = false;
+    bool m_exiting = false;
 };
 
 } // namespace tessel

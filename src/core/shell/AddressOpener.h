@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace tessel {
+
+class Prompter;
+
+/**
+ * Opens web addresses in the user's browser and files with the program the desktop associates
+ * with their type. A failure is told through the prompter as a warning.
+ */
+class AddressOpener
+{
+public:
+    // An empty or malformed address: "文件名错误"; the desktop refusing it: "打开链接出错".
+    static bool openAddress(const QString &address, Prompter &prompter);
+    // Opens an existing file; a missing file does nothing and returns false.
+    static bool openFile(const QString &path);
+    // The search text, UTF-8 and percent-encoded, appended to the base address.
+    static QString searchAddress(const QString &base, const QString &text);
+};
+
+} // namespace tessel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace tessel {
+
+/**
+ * When a main-window command may run. The window describes its state in a CommandState and asks
+ * isEnabled() per command name (the action's objectName, or the name of a ribbon control such
+ * as "FontNameCombo"); the GUI re-evaluates this whenever the application is idle.
+ */
+class CommandRules
+{
+public:
+    enum class Rule { Always, TableEditable, DocumentFocused, Modified, ActiveProject };
+
+    struct CommandState
+    {
+        bool hasActiveProject = false;
+        // -1 none, 0 directory, 1 template, 2 table
+        int focusedNodeType = -1;
+        bool templateEditing = false;
+        bool modified = false;
+    };
+
+    static Rule ruleFor(const QString &command);
+    static bool holds(Rule rule, const CommandState &state);
+    static bool isEnabled(const QString &command, const CommandState &state)
+    {
+        return holds(ruleFor(command), state);
+    }
+};
+
+} // namespace tessel

@@ -1,0 +1,46 @@
+#include "gui/shell/ShellServices.h"
+
+#include "core/shell/AddressOpener.h"
+#include "core/shell/FileAssociation.h"
+#include "core/shell/ProcessRunner.h"
+#include "gui/store/TZlInfoEditDlg.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace tessel {
+
+bool ShellServices::runAndWait(const QString &program, const QStringList &arguments)
+{
+    return ProcessRunner::runAndWait(program, arguments);
+}
+
+bool ShellServices::openAddress(const QString &address, Prompter &prompter)
+{
+    return AddressOpener::openAddress(address, prompter);
+}
+
+bool ShellServices::associateFileType(const QString &description, int iconIndex, const QString &extension)
+{
+    return FileAssociation::associate(description, iconIndex, extension, QCoreApplication::applicationFilePath()).ok;
+}
+
+bool ShellServices::registerComponents(const QString &)
+{
+    return true;
+}
+
+QString ShellServices::pickFolder(const QString &title, const QString &startFolder, QWidget *owner)
+{
+    return QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly);
+}
+
+TZlInfoEditDlg *ShellServices::activeProjectWindow(const QMdiArea *mdi)
+{
+    QMdiSubWindow *frame = mdi ? mdi->activeSubWindow() : nullptr;
+    return frame ? qobject_cast<TZlInfoEditDlg *>(frame->widget()) : nullptr;
+}
+
+} // namespace tessel
