@@ -1,9 +1,8 @@
 #include "core/workbook/SheetPaginator.h"
 
+#include "core/workbook/PaperSize.h"
 #include "core/workbook/Sheet.h"
 #include "core/workbook/SheetGeometry.h"
-
-#include <QPageSize>
 
 #include <algorithm>
 #include <functional>
@@ -65,9 +64,7 @@ double SheetPaginator::clampedScale(double scale)
 
 QPageLayout SheetPaginator::pageLayout(const PrintSettings &settings)
 {
-    QPageSize pageSize(QPageSize::PageSizeId(settings.paperSize));
-    if (!pageSize.isValid() || settings.paperSize < 0 || settings.paperSize > QPageSize::LastPageSize)
-        pageSize = QPageSize(QPageSize::A4);
+    const QPageSize pageSize = PaperSize::pageSize(settings.paperSize);
     const auto orientation =
         settings.orientation == PrintSettings::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     QSizeF paper = pageSize.size(QPageSize::Millimeter);
@@ -87,7 +84,11 @@ QPageLayout SheetPaginator::pageLayout(const PrintSettings &settings)
 
 QSizeF SheetPaginator::contentSize(const PrintSettings &settings)
 {
-    const QRectF paint = pageLayout(settings).paintRect(QPageLayout::Millimeter);
+    // The layouts are in full-page mode (the painter's origin is the paper's corner), so the
+    // margins come off here rather than in paintRect().
+    const QPageLayout layout = pageLayout(settings);
+    const QRectF paint =
+        layout.fullRect(QPageLayout::Millimeter).marginsRemoved(layout.margins(QPageLayout::Millimeter));
     return paint.size() * PixelsPerMm / clampedScale(settings.scale);
 }
 

@@ -29,7 +29,7 @@ public:
     static constexpr double MaxScale = 2.0;
 
     static double clampedScale(double scale);
-    // Paper, orientation and margins of the settings (an unknown paper is A4).
+    // Paper (PaperSize codes), orientation and margins of the settings.
     static QPageLayout pageLayout(const PrintSettings &settings);
     // The room for cells on one page, in sheet pixels before scaling (bigger at scale 0.5).
     static QSizeF contentSize(const PrintSettings &settings);
