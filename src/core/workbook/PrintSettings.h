@@ -7,7 +7,7 @@ namespace tessel {
 /**
  * How one sheet is printed: margins, orientation, scale and paper. A plain value held by Sheet.
  * Margins are in 0.1 mm, indexed 0 left, 1 top, 2 right, 3 bottom. The paper size is a
- * QPageSize::PageSizeId value (0 = A4).
+ * PaperSize code (0 = A4); convert it through PaperSize, not by casting to QPageSize.
  */
 struct PrintSettings
 {
