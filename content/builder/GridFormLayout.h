@@ -1,0 +1,27 @@
+#pragma once
+
+#include "FormSheet.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace tessel {
+
+/**
+ * Lays out a free-form sheet (acceptance records, report forms, the concrete evaluation, the
+ * diary and weather sheets) from a readable grid description: column widths, row heights and a
+ * list of cell entries applied in order. An entry names a cell or range ("A1", "A1:H1") and any
+ * of: text (merges the range), size, bold, align ("center", "left", "right", "top", "topLeft"),
+ * wrap, font, grid / box (lines), bind (project-information item), date, bh (number cells),
+ * note, readOnly, check (tick box), back ("#rrggbb").
+ */
+class GridFormLayout
+{
+public:
+    // False with a reason when an address or the grid description is malformed.
+    static bool build(const QJsonObject &form, FormSheet **out, QString *error);
+    // "A1" or "A1:H3" into a range; false for anything else.
+    static bool parseRange(const QString &text, CellRange *range);
+};
+
+} // namespace tessel

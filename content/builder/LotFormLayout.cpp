@@ -1,0 +1,257 @@
+#include "LotFormLayout.h"
+
+#include "core/workbook/CellFormat.h"
+
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+
+namespace tessel {
+
+namespace {
+
+constexpr int Center = CellFormat::AlignHCenter | CellFormat::AlignVCenter;
+constexpr int Right = CellFormat::AlignRight | CellFormat::AlignVCenter;
+
+struct Bounds
+{
+    bool valid = false;
+    double upper = 0;
+    double lower = 0;
+};
+
+Bounds boundsOf(const QJsonValue &value)
+{
+    const QJsonArray pair = value.toArray();
+    if (pair.size() != 2 || !pair.at(0).isDouble() || !pair.at(1).isDouble())
+        return {};
+    return {true, pair.at(0).toDouble(), pair.at(1).toDouble()};
+}
+
+// One printed row of the item table: an item, or one part of an item with several allowances.
+struct ItemRow
+{
+    QString name;
+    QString part;
+    QString req;
+    QJsonObject spec; // gb / qb / rate / over of this row; empty for a text item
+    bool first = true;
+    int partCount = 1;
+    int serial = 0;
+};
+
+QList<ItemRow> rowsOf(const QJsonArray &items)
+{
+    QList<ItemRow> rows;
+    int serial = 0;
+    for (const QJsonValue &value : items) {
+        const QJsonObject item = value.toObject();
+        ++serial;
+        const QJsonArray parts = item.value("parts"_L1).toArray();
+        if (parts.isEmpty()) {
+            ItemRow row{item.value("name"_L1).toString(), {}, item.value("req"_L1).toString(), {}, true, 1, serial};
+            if (item.contains("gb"_L1))
+                row.spec = item;
+            rows.append(row);
+            continue;
+        }
+        for (int i = 0; i < parts.size(); ++i) {
+            const QJsonObject part = parts.at(i).toObject();
+            QJsonObject spec = part;
+            if (!spec.contains("over"_L1) && item.contains("over"_L1))
+                spec.insert("over"_L1, item.value("over"_L1));
+            rows.append({item.value("name"_L1).toString(), part.value("part"_L1).toString(),
+                         part.value("req"_L1).toString(), spec, i == 0, int(parts.size()), serial});
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+bool LotFormLayout::build(const QJsonObject &form, FormSheet **out, QString *error)
+{
+    const QString title = form.value("title"_L1).toString();
+    if (title.isEmpty()) {
+        *error = u"lot form without a title"_s;
+        return false;
+    }
+    const QList<ItemRow> mainRows = rowsOf(form.value("main"_L1).toArray());
+    const QList<ItemRow> generalRows = rowsOf(form.value("general"_L1).toArray());
+    if (mainRows.isEmpty()) {
+        *error = u"lot form %1 has no main items"_s.arg(title);
+        return false;
+    }
+    const QJsonArray switches = form.value("switches"_L1).toArray();
+    const bool hasSwitches = !switches.isEmpty();
+
+    const int tableHeader = 7;
+    const int switchRow = hasSwitches ? tableHeader + 1 : 0;
+    const int firstItem = tableHeader + (hasSwitches ? 2 : 1);
+    const int firstGeneral = firstItem + int(mainRows.size());
+    const int lastItem = firstGeneral + int(generalRows.size()) - 1;
+    const int sgRow = lastItem + 1;
+    const int jlRow = sgRow + 2;
+    const int rowCount = jlRow + 2 + 1;
+
+    auto *sheet = new FormSheet(ColumnCount + 1, rowCount);
+    *out = sheet;
+    sheet->setColumnWidths(QList<int>(ColumnCount, 25));
+
+    // Title and number: the printed form code followed by three running-number cells.
+    sheet->setRowHeight(1, 44);
+    sheet->put(CellRange(1, 1, 26, 1), title, {16, true, Center});
+    sheet->setRowHeight(2, 24);
+    sheet->put(CellRange(17, 2, 19, 2), u"编号："_s, {0, false, Right});
+    sheet->put(CellRange(20, 2, 23, 2), form.value("formCode"_L1).toString(),
+               {0, false, CellFormat::AlignRight | CellFormat::AlignBottom});
+    sheet->numberRun(2, 24, 3);
+
+    // Header: three label/value pairs per row.
+    const FormSheet::Style small{9, false, Center};
+    const int labelCols[3][2] = {{1, 5}, {10, 14}, {19, 22}};
+    const int valueCols[3][2] = {{6, 9}, {15, 18}, {23, 26}};
+    const QString labels[3][3] = {{u"单位（子单位）工程名称"_s, u"分部（子分部）工程名称"_s, u"分项工程名称"_s},
+                                  {u"施工单位"_s, u"项目负责人"_s, u"检验批容量"_s},
+                                  {u"分包单位"_s, u"分包单位项目负责人"_s, u"验收部位"_s}};
+    for (int r = 0; r < 3; ++r) {
+        const int row = 3 + r;
+        sheet->setRowHeight(row, 34);
+        for (int p = 0; p < 3; ++p) {
+            sheet->put(CellRange(labelCols[p][0], row, labelCols[p][1], row), labels[r][p], small);
+            sheet->put(CellRange(valueCols[p][0], row, valueCols[p][1], row), QString(), small);
+        }
+    }
+    sheet->bind(6, 3, u"单位（子单位）工程名称"_s);
+    sheet->put(CellRange(15, 3, 18, 3), form.value("division"_L1).toString(), small);
+    sheet->put(CellRange(23, 3, 26, 3), form.value("subItem"_L1).toString(), small);
+    sheet->bind(6, 4, u"施工单位"_s);
+    sheet->bind(15, 4, u"项目负责人"_s);
+    sheet->bind(6, 5, u"分包单位"_s);
+    sheet->bind(15, 5, u"分包单位项目负责人"_s);
+
+    sheet->setRowHeight(6, 40);
+    sheet->put(CellRange(1, 6, 5, 6), u"施工依据"_s, small);
+    sheet->put(CellRange(6, 6, 13, 6), form.value("basis"_L1).toString(), {9, false, 0});
+    sheet->put(CellRange(14, 6, 17, 6), u"验收依据"_s, small);
+    sheet->put(CellRange(18, 6, 26, 6), form.value("acceptance"_L1).toString(), {9, false, 0});
+
+    sheet->setRowHeight(tableHeader, 36);
+    sheet->put(CellRange(1, tableHeader, 8, tableHeader), u"验收项目"_s, {0, true, Center});
+    sheet->put(CellRange(9, tableHeader, 11, tableHeader), u"设计要求及规范规定"_s, small);
+    sheet->put(CellRange(12, tableHeader, 13, tableHeader), u"最小/实际抽样数量"_s, {8, false, Center});
+    sheet->put(CellRange(14, tableHeader, 23, tableHeader), u"检查记录"_s, {0, true, Center});
+    sheet->put(CellRange(24, tableHeader, 26, tableHeader), u"检查结果"_s, {0, true, Center});
+
+    // Tick-one group: the standard-set rows of each column switch on its tick box.
+    QList<int> switchCols;
+    if (hasSwitches) {
+        sheet->setRowHeight(switchRow, 36);
+        sheet->put(CellRange(1, switchRow, 8, switchRow), u"适用类别（在选用项打√）"_s, small);
+        int col = 9;
+        for (int i = 0; i < switches.size(); ++i) {
+            sheet->put(CellRange(col, switchRow, col + 1, switchRow), switches.at(i).toString(), {8, false, Center});
+            sheet->checkBox(col + 2, switchRow, i == 0);
+            switchCols.append(col + 2);
+            col += 3;
+        }
+        if (col <= 26)
+            sheet->put(CellRange(col, switchRow, 26, switchRow), QString());
+    }
+
+    const double defaultOver = form.value("over"_L1).toDouble(0);
+    auto layRows = [&](const QList<ItemRow> &rows, int firstRow, const QString &kind, double defaultRate) {
+        sheet->put(CellRange(1, firstRow, 1, firstRow + int(rows.size()) - 1), kind, {0, true, Center});
+        for (int i = 0; i < rows.size(); ++i) {
+            const ItemRow &item = rows.at(i);
+            const int row = firstRow + i;
+            sheet->setRowHeight(row, item.name.size() + item.part.size() > 14 || item.req.size() > 8 ? 36 : 28);
+            if (item.first) {
+                const int last = row + item.partCount - 1;
+                sheet->put(CellRange(2, row, 2, last), QString::number(item.serial), {0, false, Center});
+                if (item.part.isEmpty())
+                    sheet->put(CellRange(3, row, 8, last), item.name, {9, false, 0});
+                else
+                    sheet->put(CellRange(3, row, 5, last), item.name, {9, false, 0});
+            }
+            if (!item.part.isEmpty())
+                sheet->put(CellRange(6, row, 8, row), item.part, {9, false, 0});
+            sheet->put(CellRange(9, row, 11, row), item.req, {hasSwitches ? 7.5 : 9, false, Center});
+            sheet->put(CellRange(12, row, 13, row), QString(), {9, false, Center});
+            sheet->put(CellRange(24, row, 26, row), QString(), {9, false, Center});
+            if (item.spec.isEmpty()) {
+                sheet->put(CellRange(14, row, 23, row), QString(), {9, false, 0});
+                continue;
+            }
+            sheet->setStyle(CellRange(14, row, 23, row), {7, false, Center, false});
+            const double rate = item.spec.value("rate"_L1).toDouble(defaultRate);
+            const double over = item.spec.value("over"_L1).toDouble(defaultOver);
+            const QJsonValue gb = item.spec.value("gb"_L1);
+            const QJsonValue qb = item.spec.value("qb"_L1);
+            const int groups = hasSwitches ? int(switchCols.size()) : 1;
+            for (int g = 0; g < groups; ++g) {
+                const Bounds gbBounds = boundsOf(hasSwitches ? gb.toArray().at(g) : gb);
+                if (!gbBounds.valid)
+                    continue;
+                Bounds qbBounds = boundsOf(hasSwitches ? qb.toArray().at(g) : qb);
+                if (!qbBounds.valid)
+                    qbBounds = gbBounds;
+                for (int unit = 0; unit < 2; ++unit) {
+                    FormSheet::StandardRow set;
+                    set.row = row;
+                    set.startCol = MeasuredStart;
+                    set.endCol = MeasuredStart + MeasuredCount - 1;
+                    set.gbUpper = gbBounds.upper;
+                    set.gbLower = gbBounds.lower;
+                    set.qbUpper = qbBounds.upper;
+                    set.qbLower = qbBounds.lower;
+                    set.gbRate = rate;
+                    set.qbRate = rate;
+                    if (over > 0)
+                        set.over = over;
+                    set.unit = unit;
+                    set.pdCol = 6;
+                    set.pdRow = unit == 0 ? sgRow : jlRow;
+                    if (hasSwitches) {
+                        set.groupRow = switchRow;
+                        set.groupCol = switchCols.at(g);
+                    }
+                    sheet->addStandardRow(set);
+                }
+            }
+        }
+    };
+    layRows(mainRows, firstItem, u"主控项目"_s, 100);
+    if (!generalRows.isEmpty())
+        layRows(generalRows, firstGeneral, u"一般项目"_s, 80);
+    sheet->grid(CellRange(1, 3, 26, lastItem));
+
+    // Conclusion blocks: the verdict goes into the wide cell, signatures and date below it.
+    const QString parties[2] = {u"施工单位检查结果"_s, u"监理单位验收结论"_s};
+    for (int p = 0; p < 2; ++p) {
+        const int row = p == 0 ? sgRow : jlRow;
+        sheet->setRowHeight(row, 46);
+        sheet->setRowHeight(row + 1, 30);
+        sheet->put(CellRange(1, row, 5, row + 1), parties[p], {0, true, Center});
+        sheet->put(CellRange(6, row, 26, row), QString(), {0, false, Center});
+        if (p == 0) {
+            sheet->put(CellRange(6, row + 1, 8, row + 1), u"专业工长："_s, {9, false, Right});
+            sheet->put(CellRange(9, row + 1, 11, row + 1), QString(), {9, false, 0});
+            sheet->bind(9, row + 1, u"专业工长"_s);
+            sheet->put(CellRange(12, row + 1, 17, row + 1), u"项目专业质量检查员："_s, {9, false, Right});
+            sheet->put(CellRange(18, row + 1, 20, row + 1), QString(), {9, false, 0});
+            sheet->bind(18, row + 1, u"项目专业质量检查员"_s);
+        } else {
+            sheet->put(CellRange(12, row + 1, 17, row + 1), u"专业监理工程师："_s, {9, false, Right});
+            sheet->put(CellRange(18, row + 1, 20, row + 1), QString(), {9, false, 0});
+            sheet->bind(18, row + 1, u"专业监理工程师"_s);
+        }
+        sheet->put(CellRange(21, row + 1, 26, row + 1), QString(), {9, false, Right});
+        sheet->dateCell(21, row + 1);
+        sheet->box(CellRange(1, row, 5, row + 1));
+        sheet->box(CellRange(6, row, 26, row + 1));
+    }
+    return true;
+}
+
+} // namespace tessel
