@@ -47,9 +47,14 @@ QString desktopQuoted(const QString &path)
 
 void refreshCache(const QString &program, const QString &folder)
 {
+    // Waited for (briefly, and only after a change), so the folder is settled when this returns.
     const QString executable = QStandardPaths::findExecutable(program);
-    if (!executable.isEmpty())
-        QProcess::startDetached(executable, {folder});
+    if (executable.isEmpty())
+        return;
+    QProcess process;
+    process.start(executable, {folder});
+    if (process.waitForStarted(2000) && !process.waitForFinished(5000))
+        process.kill();
 }
 
 } // namespace

@@ -71,7 +71,7 @@ void ProjectCommandHandler::saveAs()
 
 void ProjectCommandHandler::closeProject()
 {
-    if (QMdiSubWindow *frame = m_main.mdiArea()->activeSubWindow())
+    if (QMdiSubWindow *frame = m_main.mdiArea()->currentSubWindow())
         frame->close();
 }
 

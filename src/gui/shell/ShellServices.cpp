@@ -39,7 +39,8 @@ QString ShellServices::pickFolder(const QString &title, const QString &startFold
 
 TZlInfoEditDlg *ShellServices::activeProjectWindow(const QMdiArea *mdi)
 {
-    QMdiSubWindow *frame = mdi ? mdi->activeSubWindow() : nullptr;
+    // The current window stays current while another application has the focus.
+    QMdiSubWindow *frame = mdi ? mdi->currentSubWindow() : nullptr;
     return frame ? qobject_cast<TZlInfoEditDlg *>(frame->widget()) : nullptr;
 }
 

@@ -67,6 +67,8 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
 TmainDlg::~TmainDlg()
 {
     disconnect(m_idle);
+    // Project windows go first, while the registry they leave is still alive.
+    qDeleteAll(m_mdi->subWindowList());
 }
 
 void TmainDlg::buildStatusBar()
