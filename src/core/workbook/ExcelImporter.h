@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace tessel {
+
+struct WorkbookData;
+
+/**
+ * Imports an Excel workbook whatever its name says: the file's first bytes pick the reader
+ * (a zip package goes to XlsxImporter, a compound file to XlsImporter), so a workbook saved
+ * with the wrong extension still imports. An encrypted .xlsx (a compound file holding an
+ * EncryptedPackage) is refused as password protected. Stateless.
+ */
+class ExcelImporter
+{
+public:
+    static bool read(const QString &path, WorkbookData *out, QString *error = nullptr);
+};
+
+} // namespace tessel

@@ -1,0 +1,95 @@
+#include "core/workbook/XlsxDrawingReader.h"
+
+#include <QXmlStreamReader>
+
+using namespace Qt::StringLiterals;
+
+namespace tessel {
+
+namespace {
+
+QStringView attr(const QXmlStreamReader &xml, QStringView name)
+{
+    for (const QXmlStreamAttribute &a : xml.attributes())
+        if (a.name() == name)
+            return a.value();
+    return {};
+}
+
+bool isAnchor(QStringView name)
+{
+    return name == u"twoCellAnchor" || name == u"oneCellAnchor" || name == u"absoluteAnchor";
+}
+
+} // namespace
+
+QList<XlsxDrawingReader::Picture> XlsxDrawingReader::read(const QByteArray &bytes)
+{
+    QList<Picture> pictures;
+    QXmlStreamReader xml(bytes);
+    Picture current;
+    bool inAnchor = false;
+    bool inPicture = false;
+    Marker *marker = nullptr;
+    bool anchorExtent = false; // an ext given by the anchor itself (oneCellAnchor)
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QStringView name = xml.name();
+        if (xml.isStartElement()) {
+            if (isAnchor(name)) {
+                current = Picture();
+                inAnchor = true;
+                anchorExtent = false;
+            } else if (!inAnchor) {
+                continue;
+            } else if (name == u"from") {
+                marker = &current.from;
+            } else if (name == u"to") {
+                marker = &current.to;
+                current.hasTo = true;
+            } else if (marker &&
+                       (name == u"col" || name == u"row" || name == u"colOff" || name == u"rowOff")) {
+                const QString text = xml.readElementText();
+                if (name == u"col")
+                    marker->col = text.toInt();
+                else if (name == u"row")
+                    marker->row = text.toInt();
+                else if (name == u"colOff")
+                    marker->colOffset = text.toLongLong();
+                else
+                    marker->rowOffset = text.toLongLong();
+            } else if (name == u"pos" && !inPicture) { // absoluteAnchor: EMU from the sheet's corner
+                current.from.colOffset = attr(xml, u"x").toLongLong();
+                current.from.rowOffset = attr(xml, u"y").toLongLong();
+            } else if (name == u"ext" && !inPicture && xml.namespaceUri().contains(u"spreadsheetDrawing")) {
+                current.width = attr(xml, u"cx").toLongLong();
+                current.height = attr(xml, u"cy").toLongLong();
+                anchorExtent = true;
+            } else if (name == u"pic") {
+                inPicture = true;
+            } else if (inPicture && name == u"cNvPr") {
+                current.name = attr(xml, u"name").toString();
+                current.description = attr(xml, u"descr").toString();
+            } else if (inPicture && name == u"blip") {
+                current.embedId = attr(xml, u"embed").toString();
+            } else if (inPicture && name == u"ext" && !anchorExtent && !current.width) {
+                // The picture's own extent (a:xfrm/a:ext), when the anchor has none of its own.
+                current.width = attr(xml, u"cx").toLongLong();
+                current.height = attr(xml, u"cy").toLongLong();
+            }
+        } else if (xml.isEndElement()) {
+            if (name == u"from" || name == u"to") {
+                marker = nullptr;
+            } else if (name == u"pic") {
+                inPicture = false;
+            } else if (isAnchor(name)) {
+                if (!current.embedId.isEmpty())
+                    pictures.append(current);
+                inAnchor = false;
+            }
+        }
+    }
+    return pictures;
+}
+
+} // namespace tessel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace tessel {
+
+struct WorkbookData;
+
+/**
+ * Reads an .xlsx (Office Open XML) workbook into the model with our own reader (QuaZip and
+ * QXmlStreamReader): sheet names, shared and inline strings, numbers, booleans, errors, cached
+ * formula results with their formulas (shared formulas expanded), dates as texts, cell styles
+ * (fonts, fills, borders, alignment, wrapping, shrink-to-fit), merges, column widths, row
+ * heights, margins, orientation, paper and scale, floating pictures and pictures placed in
+ * cells. Sizes become pixels (ExcelUnits); cells beyond column IV or row 65,535 are dropped.
+ *
+ * Never trusts the file: a part that is missing, corrupt, too large or not well-formed XML gives
+ * false and a reason, and *out is left untouched. Pictures that cannot be decoded are skipped.
+ * Stateless.
+ */
+class XlsxImporter
+{
+public:
+    static bool read(const QString &path, WorkbookData *out, QString *error = nullptr);
+};
+
+} // namespace tessel
