@@ -7,6 +7,7 @@
 #include "gui/shell/TmainDlg.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTextStream>
 
 #include <cstring>
@@ -41,6 +42,9 @@ int main(int argc, char **argv)
     }
 
     tessel::TmainDlg window(programDir, commandLineProject);
+    // Without a window manager (a virtual display) maximising does nothing: size it as well.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     return app.exec();
 }

@@ -260,7 +260,7 @@ void MainCommands::build(RibbonBar *ribbon)
     for (const char16_t *name : {u"act_DrawDelLine", u"actFont_Italic", u"actFont_UnderLine", u"actFont_Bold",
                                  u"actAlign_Left", u"actAlign_Center", u"actAlign_Right", u"actAlign_VTop",
                                  u"actAlign_VCenter", u"actAlign_VBottom"})
-        font->addSmall(a(name));
+        font->addIconOnly(a(name));
 
     RibbonGroup *table = ribbon->addGroup(home, QStringLiteral("Cell表格"));
     QMenu *draw = menuOf({QStringLiteral("actDraw_GridLine"), QStringLiteral("actDraw_BoxLine"),

@@ -4,6 +4,7 @@
 #include "gui/shell/RibbonGroup.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -16,7 +17,7 @@ RibbonBar::RibbonBar(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("RibbonBar"));
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral(
-        "#RibbonBar { background: #f3f6fa; }"
+        "#RibbonBar, #RibbonPage { background: #f3f6fa; }"
         "#RibbonGroup { border-right: 1px solid #c8d2de; }"
         "#RibbonGroupCaption { color: #506070; }"
         "#RibbonAppButton { background: #2b5797; color: white; font-weight: bold; padding: 2px 10px; border: none; }"));
@@ -44,25 +45,39 @@ RibbonBar::RibbonBar(QWidget *parent) : QWidget(parent)
     column->addLayout(top);
 
     m_pages = new QStackedWidget(this);
-    m_pages->setFixedHeight(96);
+    m_pages->setFixedHeight(110);
     column->addWidget(m_pages);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
 }
 
 int RibbonBar::addTab(const QString &title)
 {
-    auto *page = new QWidget(m_pages);
+    // A tab wider than the window scrolls instead of squeezing its captions.
+    auto *scroller = new QScrollArea(m_pages);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *page = new QWidget(scroller);
+    page->setObjectName(QStringLiteral("RibbonPage"));
     auto *row = new QHBoxLayout(page);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
     row->addStretch(1);
-    m_pages->addWidget(page);
+    scroller->setWidget(page);
+    m_pages->addWidget(scroller);
     return m_tabs->addTab(title);
+}
+
+QWidget *RibbonBar::page(int tab) const
+{
+    auto *scroller = qobject_cast<QScrollArea *>(m_pages->widget(tab));
+    return scroller ? scroller->widget() : nullptr;
 }
 
 RibbonGroup *RibbonBar::addGroup(int tab, const QString &title)
 {
-    QWidget *page = m_pages->widget(tab);
+    QWidget *page = this->page(tab);
     auto *row = static_cast<QHBoxLayout *>(page->layout());
     auto *group = new RibbonGroup(title, page);
     row->insertWidget(row->count() - 1, group);
@@ -82,7 +97,7 @@ QString RibbonBar::tabTitle(int tab) const
 QList<RibbonGroup *> RibbonBar::groups(int tab) const
 {
     QList<RibbonGroup *> result;
-    QWidget *page = m_pages->widget(tab);
+    QWidget *page = this->page(tab);
     if (!page)
         return result;
     auto *row = page->layout();

@@ -39,6 +39,8 @@ public:
     QList<QAction *> quickAccessActions() const { return m_quick; }
 
 private:
+    QWidget *page(int tab) const;
+
     QToolButton *m_appButton = nullptr;
     RibbonApplicationMenu *m_appMenu = nullptr;
     QHBoxLayout *m_quickRow = nullptr;

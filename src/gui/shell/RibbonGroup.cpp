@@ -13,6 +13,8 @@ RibbonGroup::RibbonGroup(const QString &title, QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("RibbonGroup"));
     setFrameShape(QFrame::NoFrame);
+    // A group keeps its natural width; captions are never elided.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 2, 4, 0);
     outer->setSpacing(0);
@@ -88,6 +90,15 @@ QToolButton *RibbonGroup::addSmall(QAction *action, QMenu *dropDown)
         button->setMenu(dropDown);
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
+    placeSmall(button);
+    return button;
+}
+
+QToolButton *RibbonGroup::addIconOnly(QAction *action)
+{
+    QToolButton *button = makeButton(false);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     placeSmall(button);
     return button;
 }

@@ -23,6 +23,8 @@ public:
     // A large button; with a menu it becomes a split button (click runs the action).
     QToolButton *addLarge(QAction *action, QMenu *dropDown = nullptr);
     QToolButton *addSmall(QAction *action, QMenu *dropDown = nullptr);
+    // A small button showing only its icon (font style and alignment); the caption is the tip.
+    QToolButton *addIconOnly(QAction *action);
     // A button that only opens the menu (a submenu such as "画框线").
     QToolButton *addLargeMenu(const QString &caption, const QIcon &icon, QMenu *menu);
     QToolButton *addSmallMenu(const QString &caption, const QIcon &icon, QMenu *menu);
