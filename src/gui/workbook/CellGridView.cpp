@@ -504,11 +504,7 @@ void CellGridView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     if (m_drag == Drag::ColumnSize || m_drag == Drag::RowSize) {
-        const int delta = (m_drag == Drag::ColumnSize ? pos.x() : pos.y()) - m_resizeStart;
-        const int size = std::clamp(int(m_resizeOriginal + delta / m_zoom), 0, Sheet::MaxSize);
-        // The size is applied on release as one undo step; meanwhile show a guide line.
-        viewport()->update();
-        viewport()->setProperty("tesselResize", size);
+        // The size is applied on release, as one undo step.
         return;
     }
     if (m_drag == Drag::Select && (event->buttons() & Qt::LeftButton)) {
@@ -640,8 +636,10 @@ void CellGridView::cancelEdit()
 {
     if (!m_activeEditor)
         return;
-    m_activeEditor->hide();
+    // Cleared first: hiding the editor moves the focus, which would otherwise commit it.
+    QWidget *editor = m_activeEditor;
     m_activeEditor = nullptr;
+    editor->hide();
     setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/workbook/CellBlock.h"
 #include "core/workbook/CellRange.h"
+#include "core/workbook/Workbook.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -15,7 +16,6 @@ class QComboBox;
 
 namespace tessel {
 
-class Workbook;
 class SheetPainter;
 
 /**
