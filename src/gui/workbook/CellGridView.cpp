@@ -36,7 +36,8 @@ CellGridView::CellGridView(QWidget *parent) : QAbstractScrollArea(parent)
     m_tabs->setShape(QTabBar::RoundedSouth);
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
-    addScrollBarWidget(m_tabs, Qt::AlignLeft);
+    // The tabs sit in a strip below the cells, above the horizontal scroll bar.
+    setViewportMargins(0, 0, 0, m_tabs->sizeHint().height());
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (!m_syncingTabs && m_workbook && index >= 0)
             m_workbook->setCurrentSheet(index);
@@ -123,6 +124,7 @@ void CellGridView::updateTabs()
             m_tabs->addTab(m_workbook->sheet(i).label());
         m_tabs->setCurrentIndex(m_workbook->currentSheet());
     }
+    setViewportMargins(0, 0, 0, m_tabs->sizeHint().height());
     m_syncingTabs = false;
 }
 
@@ -292,6 +294,8 @@ void CellGridView::moveCurrent(int dCol, int dRow, bool extend)
 void CellGridView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    const QRect cells = viewport()->geometry();
+    m_tabs->setGeometry(cells.left(), cells.bottom() + 1, cells.width(), m_tabs->sizeHint().height());
     updateScrollBars();
     positionEditor();
 }
