@@ -6,6 +6,16 @@
 
 namespace tessel {
 
+namespace {
+// Bumped by stopWaiting(); a wait ends when the value changes under it.
+int g_stopGeneration = 0;
+} // namespace
+
+void ProcessRunner::stopWaiting()
+{
+    ++g_stopGeneration;
+}
+
 bool ProcessRunner::runAndWait(const QString &program, const QStringList &arguments, int *exitCode)
 {
     auto *process = new QProcess;
@@ -16,12 +26,14 @@ bool ProcessRunner::runAndWait(const QString &program, const QStringList &argume
         delete process;
         return false;
     }
+    const int generation = g_stopGeneration;
     bool shuttingDown = false;
     QPointer<QCoreApplication> app = QCoreApplication::instance();
     QMetaObject::Connection quitting;
     if (app)
         quitting = QObject::connect(app, &QCoreApplication::aboutToQuit, [&shuttingDown] { shuttingDown = true; });
-    while (process->state() != QProcess::NotRunning && !shuttingDown && !QCoreApplication::closingDown()) {
+    while (process->state() != QProcess::NotRunning && !shuttingDown && generation == g_stopGeneration
+           && !QCoreApplication::closingDown()) {
         if (process->waitForFinished(100))
             break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);

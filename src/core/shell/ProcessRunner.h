@@ -15,6 +15,8 @@ class ProcessRunner
 public:
     // False when the program cannot be started; true once it has ended (or the wait stopped).
     static bool runAndWait(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
+    // Ends every wait in progress (the program is closing); later waits are not affected.
+    static void stopWaiting();
 };
 
 } // namespace tessel

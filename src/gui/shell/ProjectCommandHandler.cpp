@@ -1,6 +1,7 @@
 #include "gui/shell/ProjectCommandHandler.h"
 
 #include "core/shell/IniFile.h"
+#include "core/shell/ProcessRunner.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/ShellUtils.h"
 #include "core/store/ProjectFileName.h"
@@ -184,6 +185,7 @@ bool ProjectCommandHandler::confirmExit()
     for (TZlInfoEditDlg *window : std::as_const(windows))
         window->closeForExit();
     m_backupTimer.stop();
+    ProcessRunner::stopWaiting();
     ShellUtils::deleteFolderTree(m_main.settings().tempDir());
     return true;
 }
