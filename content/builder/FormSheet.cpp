@@ -1,6 +1,9 @@
 #include "FormSheet.h"
 
 #include "core/workbook/Cell.h"
+#include "core/workbook/SheetPaginator.h"
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -177,6 +180,20 @@ WorkbookData FormSheet::finish()
                     c.format.fontSize = BaseFontSize;
             });
         }
+    }
+    // A form longer or wider than the paper prints scaled down onto one page, as users print them.
+    int width = 0;
+    for (int col = 1; col <= lastCol(); ++col)
+        width += sheet().columnWidth(col);
+    int height = 0;
+    for (int row = 1; row <= lastRow(); ++row)
+        height += sheet().rowHeight(row);
+    PrintSettings settings = sheet().printSettings();
+    const QSizeF room = SheetPaginator::contentSize(settings);
+    const double fit = std::min({1.0, room.width() / width, room.height() / height});
+    if (fit < 1.0) {
+        settings.scale = std::max(SheetPaginator::MinScale, std::floor(fit * 100) / 100);
+        sheet().setPrintSettings(settings);
     }
     sheet().setCurrentCell(1, 1);
     return m_data;

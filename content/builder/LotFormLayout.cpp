@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tessel {
@@ -39,6 +41,26 @@ struct ItemRow
     int partCount = 1;
     int serial = 0;
 };
+
+// Rows tall enough for a wrapped text: the painter breaks lines at the cell width.
+int linesFor(const QString &text, int width, double points)
+{
+    const double pixels = points * 96 / 72;
+    double lineWidth = 0;
+    int lines = 1;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        lineWidth = 0;
+        for (const QChar ch : line)
+            lineWidth += (ch.unicode() < 0x80 ? 0.55 : 1.0) * pixels;
+        lines += int(lineWidth / (width - 6));
+    }
+    return lines + int(text.count(u'\n'));
+}
+
+int heightFor(int lines, double points)
+{
+    return std::max(24, int(lines * points * 96 / 72 * 1.45) + 6);
+}
 
 QList<ItemRow> rowsOf(const QJsonArray &items)
 {
@@ -116,7 +138,7 @@ bool LotFormLayout::build(const QJsonObject &form, FormSheet **out, QString *err
                                   {u"分包单位"_s, u"分包单位项目负责人"_s, u"验收部位"_s}};
     for (int r = 0; r < 3; ++r) {
         const int row = 3 + r;
-        sheet->setRowHeight(row, 34);
+        sheet->setRowHeight(row, 30);
         for (int p = 0; p < 3; ++p) {
             sheet->put(CellRange(labelCols[p][0], row, labelCols[p][1], row), labels[r][p], small);
             sheet->put(CellRange(valueCols[p][0], row, valueCols[p][1], row), QString(), small);
@@ -130,16 +152,18 @@ bool LotFormLayout::build(const QJsonObject &form, FormSheet **out, QString *err
     sheet->bind(6, 5, u"分包单位"_s);
     sheet->bind(15, 5, u"分包单位项目负责人"_s);
 
-    sheet->setRowHeight(6, 40);
+    sheet->setRowHeight(6, heightFor(std::max(linesFor(form.value("basis"_L1).toString(), 200, 9),
+                                              linesFor(form.value("acceptance"_L1).toString(), 225, 9)),
+                                     9));
     sheet->put(CellRange(1, 6, 5, 6), u"施工依据"_s, small);
     sheet->put(CellRange(6, 6, 13, 6), form.value("basis"_L1).toString(), {9, false, 0});
     sheet->put(CellRange(14, 6, 17, 6), u"验收依据"_s, small);
     sheet->put(CellRange(18, 6, 26, 6), form.value("acceptance"_L1).toString(), {9, false, 0});
 
-    sheet->setRowHeight(tableHeader, 36);
+    sheet->setRowHeight(tableHeader, 44);
     sheet->put(CellRange(1, tableHeader, 8, tableHeader), u"验收项目"_s, {0, true, Center});
     sheet->put(CellRange(9, tableHeader, 11, tableHeader), u"设计要求及规范规定"_s, small);
-    sheet->put(CellRange(12, tableHeader, 13, tableHeader), u"最小/实际抽样数量"_s, {8, false, Center});
+    sheet->put(CellRange(12, tableHeader, 13, tableHeader), u"最小/实际抽样数量"_s, {7.5, false, Center});
     sheet->put(CellRange(14, tableHeader, 23, tableHeader), u"检查记录"_s, {0, true, Center});
     sheet->put(CellRange(24, tableHeader, 26, tableHeader), u"检查结果"_s, {0, true, Center});
 
@@ -161,11 +185,19 @@ bool LotFormLayout::build(const QJsonObject &form, FormSheet **out, QString *err
 
     const double defaultOver = form.value("over"_L1).toDouble(0);
     auto layRows = [&](const QList<ItemRow> &rows, int firstRow, const QString &kind, double defaultRate) {
-        sheet->put(CellRange(1, firstRow, 1, firstRow + int(rows.size()) - 1), kind, {0, true, Center});
+        const int lastRow = firstRow + int(rows.size()) - 1;
+        sheet->put(CellRange(1, firstRow, 1, lastRow), kind, {0, true, Center});
         for (int i = 0; i < rows.size(); ++i) {
-            const ItemRow &item = rows.at(i);
+            ItemRow item = rows.at(i);
+            // One allowance per tick-box column, one per line, in the order of the columns.
+            if (hasSwitches)
+                item.req.replace(u'/', u'\n');
             const int row = firstRow + i;
-            sheet->setRowHeight(row, item.name.size() + item.part.size() > 14 || item.req.size() > 8 ? 36 : 28);
+            const double reqPoints = hasSwitches ? 7.5 : 9;
+            int lines = linesFor(item.part, 75, 9);
+            if (item.partCount == 1)
+                lines = std::max(lines, linesFor(item.name, item.part.isEmpty() ? 150 : 75, 9));
+            sheet->setRowHeight(row, std::max(heightFor(lines, 9), heightFor(linesFor(item.req, 75, reqPoints), reqPoints)));
             if (item.first) {
                 const int last = row + item.partCount - 1;
                 sheet->put(CellRange(2, row, 2, last), QString::number(item.serial), {0, false, Center});
@@ -176,7 +208,7 @@ bool LotFormLayout::build(const QJsonObject &form, FormSheet **out, QString *err
             }
             if (!item.part.isEmpty())
                 sheet->put(CellRange(6, row, 8, row), item.part, {9, false, 0});
-            sheet->put(CellRange(9, row, 11, row), item.req, {hasSwitches ? 7.5 : 9, false, Center});
+            sheet->put(CellRange(9, row, 11, row), item.req, {reqPoints, false, Center});
             sheet->put(CellRange(12, row, 13, row), QString(), {9, false, Center});
             sheet->put(CellRange(24, row, 26, row), QString(), {9, false, Center});
             if (item.spec.isEmpty()) {
@@ -221,17 +253,29 @@ bool LotFormLayout::build(const QJsonObject &form, FormSheet **out, QString *err
             }
         }
     };
+    // A vertical section label needs one line per character.
+    auto fitLabel = [&](int first, int last) {
+        int height = 0;
+        for (int row = first; row <= last; ++row)
+            height += sheet->sheet().rowHeight(row);
+        const int needed = 4 * 18 + 6;
+        if (height < needed)
+            sheet->setRowHeight(last, sheet->sheet().rowHeight(last) + needed - height);
+    };
     layRows(mainRows, firstItem, u"主控项目"_s, 100);
-    if (!generalRows.isEmpty())
+    fitLabel(firstItem, firstGeneral - 1);
+    if (!generalRows.isEmpty()) {
         layRows(generalRows, firstGeneral, u"一般项目"_s, 80);
+        fitLabel(firstGeneral, lastItem);
+    }
     sheet->grid(CellRange(1, 3, 26, lastItem));
 
     // Conclusion blocks: the verdict goes into the wide cell, signatures and date below it.
     const QString parties[2] = {u"施工单位检查结果"_s, u"监理单位验收结论"_s};
     for (int p = 0; p < 2; ++p) {
         const int row = p == 0 ? sgRow : jlRow;
-        sheet->setRowHeight(row, 46);
-        sheet->setRowHeight(row + 1, 30);
+        sheet->setRowHeight(row, 40);
+        sheet->setRowHeight(row + 1, 28);
         sheet->put(CellRange(1, row, 5, row + 1), parties[p], {0, true, Center});
         sheet->put(CellRange(6, row, 26, row), QString(), {0, false, Center});
         if (p == 0) {

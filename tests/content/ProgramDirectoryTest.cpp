@@ -180,7 +180,7 @@ TEST(ProgramDirectory, SpecialWorkbooksDecodeAndRender)
         ASSERT_FALSE(data.sheets.isEmpty());
         const PdfExporter::Result result = PdfExporter::write(temp.filePath(name + u".pdf"_s), data);
         EXPECT_TRUE(result.ok) << qPrintable(result.error);
-        EXPECT_GT(result.pageCount, 0);
+        EXPECT_EQ(result.pageCount, 1);
     }
 }
 

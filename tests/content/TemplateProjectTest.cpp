@@ -102,7 +102,8 @@ TEST_P(TemplateProjectTest, EveryTemplateDecodesAndRendersToPdf)
         ASSERT_EQ(node.data.sheets.size(), 1);
         const PdfExporter::Result result = PdfExporter::write(temp.filePath(node.id + u".pdf"_s), node.data);
         EXPECT_TRUE(result.ok) << qPrintable(result.error);
-        EXPECT_GT(result.pageCount, 0);
+        // Every form is printed on one A4 sheet, as the paper forms are.
+        EXPECT_EQ(result.pageCount, 1);
         EXPECT_EQ(node.data.sheets.first().printSettings().paperSize, 0) << "A4";
     }
 }
