@@ -215,7 +215,7 @@ bool Sheet::addFloatingImage(const FloatingImage &image)
     if (image.name.isEmpty() || floatingImage(image.name))
         return false;
     m_floatingImages.append(image);
-    fitIntoGrid();
+    anchorInGrid(m_floatingImages.last());
     return true;
 }
 
@@ -224,7 +224,7 @@ bool Sheet::updateFloatingImage(const FloatingImage &image)
     for (FloatingImage &existing : m_floatingImages) {
         if (existing.name == image.name) {
             existing = image;
-            fitIntoGrid();
+            anchorInGrid(existing);
             return true;
         }
     }
@@ -371,12 +371,16 @@ void Sheet::fitIntoGrid()
     }
     m_merges = merges;
 
-    for (FloatingImage &image : m_floatingImages) {
-        image.col = std::clamp(image.col, 1, std::max(1, lastCol));
-        image.row = std::clamp(image.row, 1, std::max(1, lastRow));
-    }
+    for (FloatingImage &image : m_floatingImages)
+        anchorInGrid(image);
     setCurrentCell(m_current.col, m_current.row);
     setSelection(m_selection);
+}
+
+void Sheet::anchorInGrid(FloatingImage &image) const
+{
+    image.col = std::clamp(image.col, 1, std::max(1, m_colCount - 1));
+    image.row = std::clamp(image.row, 1, std::max(1, m_rowCount - 1));
 }
 
 void Sheet::rebuildFormulaIndex()

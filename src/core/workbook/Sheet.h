@@ -62,6 +62,8 @@ public:
     const Cell &cell(int col, int row) const;
     bool setCell(int col, int row, const Cell &cell);
     int storedCellCount() const { return int(m_cells.size()); }
+    // Room for count stored cells, so that building a large sheet does not rehash.
+    void reserveCells(int count) { m_cells.reserve(count); }
     // Positions of the stored cells, row by row, left to right.
     QList<CellPos> usedCells() const;
     // Positions of the cells that hold a formula, row by row.
@@ -133,6 +135,7 @@ private:
     // one axis: map gives a span's new place, or nothing when it is gone.
     void moveLines(GridAxis axis, const std::function<LineSpan::Span(int, int)> &map);
     void fitIntoGrid();
+    void anchorInGrid(FloatingImage &image) const;
     void rebuildFormulaIndex();
 
     QString m_label;

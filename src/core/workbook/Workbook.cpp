@@ -103,7 +103,7 @@ bool Workbook::open(const QString &path, const QString &password, QString *error
     WorkbookData data;
     if (!WorkbookCodec::readFile(path, &data, error))
         return false;
-    load(data);
+    load(std::move(data));
     return true;
 }
 
@@ -115,9 +115,10 @@ bool Workbook::save(const QString &path, QString *error)
     return true;
 }
 
-void Workbook::load(const WorkbookData &data)
+void Workbook::load(WorkbookData data)
 {
-    m_data = data;
+    // Moved in, so the recalculation below writes into unshared cells.
+    m_data = std::move(data);
     if (m_data.sheets.isEmpty())
         m_data.sheets = WorkbookData::newWorkbook().sheets;
     m_data.currentSheet = std::clamp(m_data.currentSheet, 0, sheetCount() - 1);

@@ -49,7 +49,7 @@ public:
     // Writes a .cll file atomically; on success the workbook counts as unchanged.
     bool save(const QString &path, QString *error = nullptr);
     // Replaces the whole content (importers, a fresh table); clears the edit history.
-    void load(const WorkbookData &data);
+    void load(WorkbookData data);
     // A new empty workbook (one default sheet); clears the edit history.
     void clear();
     // Appends a copy of sheet 0 of a .cll file as a new last sheet, with the pictures, fonts

@@ -2,6 +2,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QFile>
 #include <QPageSize>
@@ -12,6 +13,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -24,11 +26,12 @@ constexpr int HeaderSize = 8 + 2 + 4;
 constexpr qsizetype MaxMerges = 20000;
 constexpr qsizetype MaxFloatingImages = 10000;
 constexpr qsizetype MaxListItems = 10000;
+constexpr qsizetype MaxFormats = 1000000;
 constexpr qint64 MaxImageBytes = 64 * 1024 * 1024;
 constexpr int MaxMargin = 10000; // 1 m in 0.1 mm
 
 // Keys of the document. Numbers keep the document small and fast to read; never reuse one.
-enum WorkbookKey { WbSheets = 1, WbCurrentSheet, WbImages, WbFonts, WbPalette, WbReadOnly };
+enum WorkbookKey { WbSheets = 1, WbCurrentSheet, WbImages, WbFonts, WbPalette, WbReadOnly, WbFormats };
 enum SheetKey {
     ShLabel = 1,
     ShColCount,
@@ -55,159 +58,258 @@ enum CellKey {
     CeControlKind,
     CeListItems,
     CeImage,
-    CeTextColor,
-    CeBackColor,
-    CeFont,
-    CeFontSize,
-    CeFontStyle,
-    CeAlignment,
-    CeWrap,
-    CeShrink,
-    CeFormatCode,
-    CeBorders,
+    CeFormat, // index into the workbook's list of distinct formats
+};
+// Formats are stored once per workbook: a form has thousands of cells but a handful of looks.
+enum FormatKey {
+    FmTextColor = 1,
+    FmBackColor,
+    FmFont,
+    FmFontSize,
+    FmFontStyle,
+    FmAlignment,
+    FmWrap,
+    FmShrink,
+    FmFormatCode,
+    FmBorders,
 };
 enum FloatingKey { FlName = 1, FlImage, FlCol, FlRow, FlX, FlY, FlWidth, FlHeight };
 enum PrintKey { PrMargins = 1, PrOrientation, PrScale, PrPaper };
 
 // ---- Writing -----------------------------------------------------------------------------------
 
-QCborArray intArray(std::initializer_list<int> values)
+struct FormatHash
 {
-    QCborArray a;
-    for (int v : values)
-        a.append(v);
-    return a;
-}
-
-QCborArray sizesArray(const QMap<int, int> &sizes)
-{
-    QCborArray a;
-    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
-        a.append(it.key());
-        a.append(it.value());
+    size_t operator()(const CellFormat &f) const
+    {
+        size_t h = qHashMulti(0, f.textColor, f.backColor, f.font, f.fontSize, f.fontStyle, f.alignment, f.wrap,
+                              f.shrinkToFit, f.formatCode);
+        for (const CellBorder *b : {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown})
+            h = qHashMulti(h, b->lineStyle, b->color);
+        return h;
     }
-    return a;
-}
+};
 
-QCborMap encodeCell(CellPos pos, const Cell &cell)
+// Streams the document straight into bytes; building a QCborValue tree first would double the
+// work of every save.
+class Encoder
 {
-    static const Cell empty;
-    const CellFormat &f = cell.format;
-    const CellFormat &d = empty.format;
-    QCborMap m;
-    m.insert(CeCol, pos.col);
-    m.insert(CeRow, pos.row);
-    if (!cell.text.isEmpty())
-        m.insert(CeText, cell.text);
-    if (!cell.formula.isEmpty())
-        m.insert(CeFormula, cell.formula);
-    if (!cell.note.isEmpty())
-        m.insert(CeNote, cell.note);
-    if (!cell.tip.isEmpty())
-        m.insert(CeTip, cell.tip);
-    if (cell.inputKind != empty.inputKind)
-        m.insert(CeInputKind, cell.inputKind);
-    if (cell.controlKind != empty.controlKind)
-        m.insert(CeControlKind, cell.controlKind);
-    if (!cell.listItems.isEmpty())
-        m.insert(CeListItems, QCborArray::fromStringList(cell.listItems));
-    if (cell.image != empty.image)
-        m.insert(CeImage, intArray({cell.image.index, cell.image.style, cell.image.horizontal, cell.image.vertical}));
-    if (f.textColor != d.textColor)
-        m.insert(CeTextColor, f.textColor);
-    if (f.backColor != d.backColor)
-        m.insert(CeBackColor, f.backColor);
-    if (f.font != d.font)
-        m.insert(CeFont, f.font);
-    if (f.fontSize != d.fontSize)
-        m.insert(CeFontSize, f.fontSize);
-    if (f.fontStyle != d.fontStyle)
-        m.insert(CeFontStyle, f.fontStyle);
-    if (f.alignment != d.alignment)
-        m.insert(CeAlignment, f.alignment);
-    if (f.wrap)
-        m.insert(CeWrap, true);
-    if (f.shrinkToFit)
-        m.insert(CeShrink, true);
-    if (f.formatCode != d.formatCode)
-        m.insert(CeFormatCode, f.formatCode);
-    if (f.sides != d.sides || f.diagonalUp != d.diagonalUp || f.diagonalDown != d.diagonalDown) {
-        QCborArray borders;
-        for (const CellBorder *b : {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown}) {
-            borders.append(b->lineStyle);
-            borders.append(b->color);
+public:
+    explicit Encoder(QByteArray *out) : m_w(out) {}
+
+    void workbook(const WorkbookData &data)
+    {
+        for (const Sheet &sheet : data.sheets)
+            for (const CellPos &pos : sheet.usedCells())
+                formatIndex(sheet.cell(pos.col, pos.row).format);
+        m_w.startMap();
+        m_w.append(WbFormats);
+        m_w.startArray(quint64(m_formats.size()));
+        for (const CellFormat &f : m_formats)
+            format(f);
+        m_w.endArray();
+        m_w.append(WbSheets);
+        m_w.startArray(quint64(data.sheets.size()));
+        for (const Sheet &s : data.sheets)
+            sheet(s);
+        m_w.endArray();
+        m_w.append(WbCurrentSheet);
+        m_w.append(data.currentSheet);
+        m_w.append(WbImages);
+        m_w.startArray(quint64(data.images.size()));
+        for (const QByteArray &bytes : data.images)
+            m_w.append(bytes);
+        m_w.endArray();
+        m_w.append(WbFonts);
+        m_w.startArray(quint64(data.fonts.size()));
+        for (const QString &font : data.fonts)
+            m_w.append(font);
+        m_w.endArray();
+        m_w.append(WbPalette);
+        m_w.startArray(quint64(data.palette.size()));
+        for (QRgb rgb : data.palette)
+            m_w.append(quint64(rgb));
+        m_w.endArray();
+        m_w.append(WbReadOnly);
+        m_w.append(data.readOnly);
+        m_w.endMap();
+    }
+
+private:
+    int formatIndex(const CellFormat &f)
+    {
+        const auto [it, added] = m_index.try_emplace(f, int(m_formats.size()));
+        if (added)
+            m_formats.append(f);
+        return it->second;
+    }
+
+    void ints(std::initializer_list<int> values)
+    {
+        m_w.startArray(quint64(values.size()));
+        for (int v : values)
+            m_w.append(v);
+        m_w.endArray();
+    }
+
+    void sizes(const QMap<int, int> &sizes)
+    {
+        m_w.startArray(quint64(2 * sizes.size()));
+        for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
+            m_w.append(it.key());
+            m_w.append(it.value());
         }
-        m.insert(CeBorders, borders);
+        m_w.endArray();
     }
-    return m;
-}
 
-QCborMap encodeSheet(const Sheet &sheet)
-{
-    QCborMap m;
-    m.insert(ShLabel, sheet.label());
-    m.insert(ShColCount, sheet.colCount());
-    m.insert(ShRowCount, sheet.rowCount());
-    QCborArray cells;
-    for (const CellPos &pos : sheet.usedCells())
-        cells.append(encodeCell(pos, sheet.cell(pos.col, pos.row)));
-    m.insert(ShCells, cells);
-    m.insert(ShRowHeights, sizesArray(sheet.customRowHeights()));
-    m.insert(ShColumnWidths, sizesArray(sheet.customColumnWidths()));
-    QCborArray merges;
-    for (const CellRange &r : sheet.merges())
-        for (int v : {r.col1, r.row1, r.col2, r.row2})
-            merges.append(v);
-    m.insert(ShMerges, merges);
-    QCborArray floating;
-    for (const FloatingImage &f : sheet.floatingImages()) {
-        QCborMap fm;
-        fm.insert(FlName, f.name);
-        fm.insert(FlImage, f.imageIndex);
-        fm.insert(FlCol, f.col);
-        fm.insert(FlRow, f.row);
-        fm.insert(FlX, f.x);
-        fm.insert(FlY, f.y);
-        fm.insert(FlWidth, f.width);
-        fm.insert(FlHeight, f.height);
-        floating.append(fm);
+    void format(const CellFormat &f)
+    {
+        static const CellFormat d;
+        m_w.startMap();
+        auto put = [this](int key, auto value) {
+            m_w.append(key);
+            m_w.append(value);
+        };
+        if (f.textColor != d.textColor)
+            put(FmTextColor, f.textColor);
+        if (f.backColor != d.backColor)
+            put(FmBackColor, f.backColor);
+        if (f.font != d.font)
+            put(FmFont, f.font);
+        if (f.fontSize != d.fontSize)
+            put(FmFontSize, f.fontSize);
+        if (f.fontStyle != d.fontStyle)
+            put(FmFontStyle, f.fontStyle);
+        if (f.alignment != d.alignment)
+            put(FmAlignment, f.alignment);
+        if (f.wrap)
+            put(FmWrap, true);
+        if (f.shrinkToFit)
+            put(FmShrink, true);
+        if (f.formatCode != d.formatCode)
+            put(FmFormatCode, f.formatCode);
+        if (f.sides != d.sides || f.diagonalUp != d.diagonalUp || f.diagonalDown != d.diagonalDown) {
+            m_w.append(FmBorders);
+            m_w.startArray(12);
+            for (const CellBorder *b : {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown}) {
+                m_w.append(b->lineStyle);
+                m_w.append(b->color);
+            }
+            m_w.endArray();
+        }
+        m_w.endMap();
     }
-    m.insert(ShFloatingImages, floating);
-    const PrintSettings &p = sheet.printSettings();
-    QCborMap pm;
-    pm.insert(PrMargins, intArray({p.margins[0], p.margins[1], p.margins[2], p.margins[3]}));
-    pm.insert(PrOrientation, p.orientation);
-    pm.insert(PrScale, p.scale);
-    pm.insert(PrPaper, p.paperSize);
-    m.insert(ShPrint, pm);
-    m.insert(ShColumnHeader, sheet.columnHeaderVisible());
-    m.insert(ShRowHeader, sheet.rowHeaderVisible());
-    m.insert(ShCurrent, intArray({sheet.currentCell().col, sheet.currentCell().row}));
-    const CellRange &s = sheet.selection();
-    m.insert(ShSelection, intArray({s.col1, s.row1, s.col2, s.row2}));
-    return m;
-}
 
-QCborMap encodeWorkbook(const WorkbookData &data)
-{
-    QCborMap m;
-    QCborArray sheets;
-    for (const Sheet &sheet : data.sheets)
-        sheets.append(encodeSheet(sheet));
-    m.insert(WbSheets, sheets);
-    m.insert(WbCurrentSheet, data.currentSheet);
-    QCborArray images;
-    for (const QByteArray &bytes : data.images)
-        images.append(bytes);
-    m.insert(WbImages, images);
-    m.insert(WbFonts, QCborArray::fromStringList(data.fonts));
-    QCborArray palette;
-    for (QRgb rgb : data.palette)
-        palette.append(qint64(rgb));
-    m.insert(WbPalette, palette);
-    m.insert(WbReadOnly, data.readOnly);
-    return m;
-}
+    void cell(CellPos pos, const Cell &c)
+    {
+        static const Cell empty;
+        m_w.startMap();
+        m_w.append(CeCol);
+        m_w.append(pos.col);
+        m_w.append(CeRow);
+        m_w.append(pos.row);
+        auto text = [this](int key, const QString &value) {
+            if (value.isEmpty())
+                return;
+            m_w.append(key);
+            m_w.append(value);
+        };
+        text(CeText, c.text);
+        text(CeFormula, c.formula);
+        text(CeNote, c.note);
+        text(CeTip, c.tip);
+        if (c.inputKind != empty.inputKind) {
+            m_w.append(CeInputKind);
+            m_w.append(c.inputKind);
+        }
+        if (c.controlKind != empty.controlKind) {
+            m_w.append(CeControlKind);
+            m_w.append(c.controlKind);
+        }
+        if (!c.listItems.isEmpty()) {
+            m_w.append(CeListItems);
+            m_w.startArray(quint64(c.listItems.size()));
+            for (const QString &item : c.listItems)
+                m_w.append(item);
+            m_w.endArray();
+        }
+        if (c.image != empty.image) {
+            m_w.append(CeImage);
+            ints({c.image.index, c.image.style, c.image.horizontal, c.image.vertical});
+        }
+        if (c.format != empty.format) {
+            m_w.append(CeFormat);
+            m_w.append(formatIndex(c.format));
+        }
+        m_w.endMap();
+    }
+
+    void sheet(const Sheet &s)
+    {
+        m_w.startMap();
+        m_w.append(ShLabel);
+        m_w.append(s.label());
+        m_w.append(ShColCount);
+        m_w.append(s.colCount());
+        m_w.append(ShRowCount);
+        m_w.append(s.rowCount());
+        m_w.append(ShCells);
+        const QList<CellPos> used = s.usedCells();
+        m_w.startArray(quint64(used.size()));
+        for (const CellPos &pos : used)
+            cell(pos, s.cell(pos.col, pos.row));
+        m_w.endArray();
+        m_w.append(ShRowHeights);
+        sizes(s.customRowHeights());
+        m_w.append(ShColumnWidths);
+        sizes(s.customColumnWidths());
+        m_w.append(ShMerges);
+        m_w.startArray(quint64(4 * s.merges().size()));
+        for (const CellRange &r : s.merges())
+            for (int v : {r.col1, r.row1, r.col2, r.row2})
+                m_w.append(v);
+        m_w.endArray();
+        m_w.append(ShFloatingImages);
+        m_w.startArray(quint64(s.floatingImages().size()));
+        for (const FloatingImage &f : s.floatingImages()) {
+            m_w.startMap(8);
+            m_w.append(FlName);
+            m_w.append(f.name);
+            for (const auto &[key, value] : {std::pair{FlImage, f.imageIndex}, {FlCol, f.col}, {FlRow, f.row},
+                                             {FlX, f.x}, {FlY, f.y}, {FlWidth, f.width}, {FlHeight, f.height}}) {
+                m_w.append(key);
+                m_w.append(value);
+            }
+            m_w.endMap();
+        }
+        m_w.endArray();
+        const PrintSettings &p = s.printSettings();
+        m_w.append(ShPrint);
+        m_w.startMap(4);
+        m_w.append(PrMargins);
+        ints({p.margins[0], p.margins[1], p.margins[2], p.margins[3]});
+        m_w.append(PrOrientation);
+        m_w.append(p.orientation);
+        m_w.append(PrScale);
+        m_w.append(p.scale);
+        m_w.append(PrPaper);
+        m_w.append(p.paperSize);
+        m_w.endMap();
+        m_w.append(ShColumnHeader);
+        m_w.append(s.columnHeaderVisible());
+        m_w.append(ShRowHeader);
+        m_w.append(s.rowHeaderVisible());
+        m_w.append(ShCurrent);
+        ints({s.currentCell().col, s.currentCell().row});
+        m_w.append(ShSelection);
+        ints({s.selection().col1, s.selection().row1, s.selection().col2, s.selection().row2});
+        m_w.endMap();
+    }
+
+    QCborStreamWriter m_w;
+    std::unordered_map<CellFormat, int, FormatHash> m_index;
+    QList<CellFormat> m_formats;
+};
 
 // ---- Reading -----------------------------------------------------------------------------------
 
@@ -289,6 +391,7 @@ private:
 
     int colorIndex(const QCborValue &v) { return integer(v, -1, m_colors - 1, u"colour index"_s); }
 
+    bool readFormat(const QCborValue &v, CellFormat *format);
     bool readSheet(const QCborMap &m, Sheet *sheet);
     bool readCell(const QCborMap &m, Sheet *sheet);
     bool readSizes(const QCborValue &v, int count, bool rows, Sheet *sheet);
@@ -300,6 +403,7 @@ private:
     int m_colors = 0;
     int m_fonts = 0;
     int m_images = 0;
+    QList<CellFormat> m_formats;
 };
 
 bool Decoder::readWorkbook(const QCborValue &root, WorkbookData *out)
@@ -326,6 +430,12 @@ bool Decoder::readWorkbook(const QCborValue &root, WorkbookData *out)
     m_colors = int(data.palette.size());
     m_fonts = int(data.fonts.size());
     m_images = int(data.images.size());
+    for (const QCborValue &v : array(m.value(WbFormats), MaxFormats, u"format list"_s)) {
+        CellFormat format;
+        if (!readFormat(v, &format))
+            return false;
+        m_formats.append(format);
+    }
 
     const QCborArray sheets = array(m.value(WbSheets), WorkbookData::MaxSheets, u"sheet list"_s);
     if (!failed() && sheets.isEmpty())
@@ -357,6 +467,7 @@ bool Decoder::readSheet(const QCborMap &m, Sheet *sheet)
         return false;
     *sheet = Sheet(label, cols, rows);
     const QCborArray cells = array(m.value(ShCells), qsizetype(cols) * rows, u"cell list"_s);
+    sheet->reserveCells(int(cells.size()));
     for (const QCborValue &v : cells) {
         if (!v.isMap())
             return fail(u"cell is not a map"_s);
@@ -378,10 +489,48 @@ bool Decoder::readSheet(const QCborMap &m, Sheet *sheet)
     return true;
 }
 
+bool Decoder::readFormat(const QCborValue &v, CellFormat *format)
+{
+    if (!v.isMap())
+        return fail(u"format is not a map"_s);
+    const QCborMap m = v.toMap();
+    CellFormat &f = *format;
+    for (auto it = m.constBegin(); it != m.constEnd() && !failed(); ++it) {
+        const QCborValue value = it.value();
+        switch (it.key().toInteger(-1)) {
+        case FmTextColor: f.textColor = colorIndex(value); break;
+        case FmBackColor: f.backColor = colorIndex(value); break;
+        case FmFont: f.font = integer(value, -1, m_fonts - 1, u"font index"_s); break;
+        case FmFontSize: f.fontSize = real(value, 0, 10000, u"font size"_s); break;
+        case FmFontStyle: f.fontStyle = integer(value, 0, 0xffff, u"font style"_s); break;
+        case FmAlignment: f.alignment = integer(value, 0, 0xffff, u"alignment"_s); break;
+        case FmWrap: f.wrap = boolean(value, u"wrap flag"_s); break;
+        case FmShrink: f.shrinkToFit = boolean(value, u"shrink flag"_s); break;
+        case FmFormatCode: f.formatCode = integer(value, -0x7fffffffLL, 0x7fffffffLL, u"format code"_s); break;
+        case FmBorders: {
+            const QList<int> b = integers(value, 12, -1, WorkbookData::MaxColors, u"borders"_s);
+            if (failed())
+                break;
+            CellBorder *borders[] = {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown};
+            for (int i = 0; i < 6; ++i) {
+                if (b[2 * i] < 0 || b[2 * i] > 255)
+                    return fail(u"line style out of range"_s);
+                if (b[2 * i + 1] >= m_colors)
+                    return fail(u"colour index out of range"_s);
+                borders[i]->lineStyle = b[2 * i];
+                borders[i]->color = b[2 * i + 1];
+            }
+            break;
+        }
+        default: break; // a key of a later format revision
+        }
+    }
+    return !failed();
+}
+
 bool Decoder::readCell(const QCborMap &m, Sheet *sheet)
 {
     Cell cell;
-    CellFormat &f = cell.format;
     int col = -1;
     int row = -1;
     for (auto it = m.constBegin(); it != m.constEnd() && !failed(); ++it) {
@@ -408,28 +557,9 @@ bool Decoder::readCell(const QCborMap &m, Sheet *sheet)
             cell.image = {image[0], image[1], image[2], image[3]};
             break;
         }
-        case CeTextColor: f.textColor = colorIndex(v); break;
-        case CeBackColor: f.backColor = colorIndex(v); break;
-        case CeFont: f.font = integer(v, -1, m_fonts - 1, u"font index"_s); break;
-        case CeFontSize: f.fontSize = real(v, 0, 10000, u"font size"_s); break;
-        case CeFontStyle: f.fontStyle = integer(v, 0, 0xffff, u"font style"_s); break;
-        case CeAlignment: f.alignment = integer(v, 0, 0xffff, u"alignment"_s); break;
-        case CeWrap: f.wrap = boolean(v, u"wrap flag"_s); break;
-        case CeShrink: f.shrinkToFit = boolean(v, u"shrink flag"_s); break;
-        case CeFormatCode: f.formatCode = integer(v, -0x7fffffffLL, 0x7fffffffLL, u"format code"_s); break;
-        case CeBorders: {
-            const QCborArray a = array(v, 12, u"borders"_s);
-            if (failed())
-                break;
-            if (a.size() != 12)
-                return fail(u"borders have the wrong size"_s);
-            CellBorder *borders[] = {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown};
-            for (int i = 0; i < 6; ++i) {
-                borders[i]->lineStyle = integer(a[2 * i], 0, 255, u"line style"_s);
-                borders[i]->color = colorIndex(a[2 * i + 1]);
-            }
+        case CeFormat:
+            cell.format = m_formats.value(integer(v, 0, m_formats.size() - 1, u"format index"_s));
             break;
-        }
         default: break; // a key of a later format revision
         }
     }
@@ -531,14 +661,21 @@ bool Decoder::readPrint(const QCborValue &v, Sheet *sheet)
 
 QByteArray deflateBytes(const QByteArray &input)
 {
-    uLongf size = compressBound(uLong(input.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    // Level 1: the images inside are compressed already, and saving should feel instant.
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(input.constData()),
-                  uLong(input.size()), 1) != Z_OK)
+    // Level 1: the pictures inside are compressed already, and saving should feel instant. A
+    // small window and hash keep zlib's working memory off the system allocator's slow path;
+    // the documents are small and mostly short texts, so little compression is lost.
+    z_stream zs{};
+    if (deflateInit2(&zs, 1, Z_DEFLATED, 13, 6, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
-    out.resize(qsizetype(size));
-    return out;
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(input.size()))), Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+    zs.avail_in = uInt(input.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return rc == Z_STREAM_END ? out : QByteArray();
 }
 
 // Inflates exactly `expected` bytes. The buffer grows only as data really arrives, so a lying
@@ -592,7 +729,8 @@ const QByteArray &WorkbookCodec::magic()
 
 QByteArray WorkbookCodec::encode(const WorkbookData &data)
 {
-    const QByteArray document = QCborValue(encodeWorkbook(data)).toCbor();
+    QByteArray document;
+    Encoder(&document).workbook(data);
     QByteArray out = magic();
     char header[6];
     qToBigEndian<quint16>(quint16(FormatVersion), header);

@@ -39,13 +39,15 @@ QCborMap documentOf(const WorkbookData &data)
 constexpr int WbSheets = 1;
 constexpr int WbCurrentSheet = 2;
 constexpr int WbImages = 3;
+constexpr int WbFormats = 7;
 constexpr int ShColCount = 2;
 constexpr int ShCells = 4;
 constexpr int ShMerges = 7;
 constexpr int ShFloatingImages = 8;
 constexpr int CeRow = 1;
-constexpr int CeFont = 12;
 constexpr int CeImage = 9;
+constexpr int CeFormat = 10;
+constexpr int FmFont = 3;
 
 QCborMap withFirstSheet(QCborMap doc, const std::function<void(QCborMap &)> &edit)
 {
@@ -160,8 +162,20 @@ TEST(WorkbookCodec, HostileInputIsRefusedWithAReason)
          "column count"},
         {"cell outside the grid",
          container(QCborValue(withFirstCell(doc, [](QCborMap &c) { c.insert(CeRow, 5000); })).toCbor()), "cell row"},
+        {"format index out of range",
+         container(QCborValue(withFirstCell(doc, [](QCborMap &c) { c.insert(CeFormat, 99); })).toCbor()),
+         "format index"},
         {"font index out of range",
-         container(QCborValue(withFirstCell(doc, [](QCborMap &c) { c.insert(CeFont, 7); })).toCbor()), "font index"},
+         container(QCborValue([&] {
+                       QCborMap d = doc;
+                       QCborArray formats = d.value(WbFormats).toArray();
+                       QCborMap format = formats.at(0).toMap();
+                       format.insert(FmFont, 7);
+                       formats[0] = format;
+                       d.insert(WbFormats, formats);
+                       return d;
+                   }()).toCbor()),
+         "font index"},
         {"image index out of range",
          container(QCborValue(withFirstCell(doc, [](QCborMap &c) {
                        c.insert(CeImage, QCborArray{9, 0, 0, 0});
