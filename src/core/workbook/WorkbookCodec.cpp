@@ -2,6 +2,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamReader>
 #include <QCborStreamWriter>
 #include <QCborValue>
 #include <QFile>
@@ -719,6 +720,42 @@ bool inflateBytes(const char *data, qsizetype size, qint64 expected, QByteArray 
     return false;
 }
 
+// Counts the values of the document without building anything, so that a small document full
+// of tiny values cannot make the tree built from it huge.
+bool checkShape(const QByteArray &document, QString *error)
+{
+    QCborStreamReader reader(document);
+    qint64 items = 0;
+    int depth = 0;
+    while (reader.lastError() == QCborError::NoError) {
+        if (!reader.hasNext()) {
+            if (depth == 0 || (reader.leaveContainer(), --depth) == 0)
+                break; // the one top-level value is done
+            continue;
+        }
+        if (++items > WorkbookCodec::MaxItems) {
+            *error = u"the document holds too many values"_s;
+            return false;
+        }
+        if (reader.isContainer()) {
+            if (++depth > WorkbookCodec::MaxDepth) {
+                *error = u"the document is nested too deeply"_s;
+                return false;
+            }
+            reader.enterContainer();
+        } else {
+            reader.next();
+        }
+        if (depth == 0)
+            break; // the one top-level value is done
+    }
+    if (reader.lastError() != QCborError::NoError) {
+        *error = u"bad document data ("_s + reader.lastError().toString() + u')';
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const QByteArray &WorkbookCodec::magic()
@@ -763,6 +800,8 @@ bool WorkbookCodec::decode(const QByteArray &bytes, WorkbookData *out, QString *
         return refuse(u"the document is too large"_s);
     QByteArray document;
     if (!inflateBytes(bytes.constData() + HeaderSize, bytes.size() - HeaderSize, size, &document, &problem))
+        return refuse(problem);
+    if (!checkShape(document, &problem))
         return refuse(problem);
     QCborParserError parseError;
     const QCborValue root = QCborValue::fromCbor(document, &parseError);

@@ -22,6 +22,9 @@ class WorkbookCodec
 public:
     static constexpr int FormatVersion = 1;
     static constexpr qint64 MaxDocumentBytes = 512LL * 1024 * 1024; // uncompressed
+    // Values in the document: bounds the memory of reading it, whatever its shape.
+    static constexpr qint64 MaxItems = 16LL * 1024 * 1024;
+    static constexpr int MaxDepth = 16;
     static const QByteArray &magic();
 
     static QByteArray encode(const WorkbookData &data);

@@ -211,8 +211,11 @@ TEST(WorkbookCodec, HostileInputIsRefusedWithAReason)
                    }()).toCbor()),
          "binary"},
         // A CBOR array header that claims four billion entries in a few bytes.
-        {"array length lie", container(QByteArray("\xa1\x01\x9a\xff\xff\xff\xff", 7)), ""},
-        {"deep nesting", container(QByteArray(100000, '\x81')), ""},
+        {"array length lie", container(QByteArray("\xa1\x01\x9a\xff\xff\xff\xff", 7)), "bad document data"},
+        {"deep nesting", container(QByteArray(100000, '\x81')), "nested too deeply"},
+        // A small stream of many tiny values would make a huge tree.
+        {"too many values", container(QByteArray("\x9f") + QByteArray(WorkbookCodec::MaxItems + 1, '\0') + "\xff"),
+         "too many values"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
