@@ -305,4 +305,15 @@ QString ExcelNumberFormat::dateText(double serial, int id, const QString &code, 
     return render(tokens, *moment, serial);
 }
 
+QString ExcelNumberFormat::dateText(const QDateTime &moment, int id, const QString &code)
+{
+    if (!moment.isValid())
+        return {};
+    const QDate base(1899, 12, 30);
+    double serial = double(base.daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+    if (moment.date() < QDate(1900, 3, 1))
+        serial -= 1; // the 1900 system's phantom 29 February
+    return dateText(serial, id, code, false);
+}
+
 } // namespace tessel

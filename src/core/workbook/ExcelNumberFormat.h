@@ -30,6 +30,8 @@ public:
     // The text a date or time serial shows under a format code (the built-in code of id when
     // code is empty); empty when the serial is out of range.
     static QString dateText(double serial, int id, const QString &code, bool date1904 = false);
+    // The same for a moment already known (readers that convert serials themselves).
+    static QString dateText(const QDateTime &moment, int id, const QString &code);
 };
 
 } // namespace tessel

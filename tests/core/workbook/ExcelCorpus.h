@@ -5,6 +5,7 @@
 
 #include "core/workbook/CellName.h"
 #include "core/workbook/WorkbookData.h"
+#include "support/QtPrinters.h"
 
 #include <QString>
 

@@ -101,7 +101,7 @@ TEST(XlsxImport, readsTheCellTextsOfTheCorpus)
     for (const Fact &f : facts) {
         SCOPED_TRACE(std::string(f.file) + " " + f.cell);
         const WorkbookData data = importXlsx(f.file);
-        EXPECT_EQ(cellAt(data, f.sheet, f.cell).text, f.expected);
+        EXPECT_EQ(cellAt(data, f.sheet, f.cell).text.toStdString(), f.expected.toStdString());
     }
 }
 
