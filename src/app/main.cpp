@@ -32,7 +32,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setWindowIcon(tessel::ShellPictures::appIcon());
     QStringList args = app.arguments().mid(1);
-    const QString programDir = tessel::ProgramDirectory::resolve(args, QCoreApplication::applicationDirPath());
+    const QString programDir =
+        tessel::ProgramDirectory::resolve(args, QCoreApplication::applicationDirPath());
     const QString commandLineProject = args.value(0);
 
     {

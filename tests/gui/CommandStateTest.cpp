@@ -37,9 +37,10 @@ TEST_F(CommandStateTest, RibbonHasEveryTabAndGroupInDisplayOrder)
     for (int tab = 0; tab < ribbon->tabCount(); ++tab)
         for (RibbonGroup *group : ribbon->groups(tab))
             layout << ribbon->tabTitle(tab) + u"/"_s + group->title();
-    EXPECT_EQ(layout, QStringList({u"文件/工程"_s, u"文件/系统"_s, u"开始/字体"_s, u"开始/Cell表格"_s, u"开始/功能"_s,
-                                   u"开始/二次开发"_s, u"工具/工具"_s, u"引用信息库/信息库"_s, u"国家规范/国家规范"_s,
-                                   u"窗口/窗口"_s, u"智慧Wendle/智慧Wendle"_s, u"智慧Wendle/智慧搜索"_s, u"帮助/帮助"_s}));
+    EXPECT_EQ(layout, QStringList({u"文件/工程"_s, u"文件/系统"_s, u"开始/字体"_s, u"开始/Cell表格"_s,
+                                   u"开始/功能"_s, u"开始/二次开发"_s, u"工具/工具"_s, u"引用信息库/信息库"_s,
+                                   u"国家规范/国家规范"_s, u"窗口/窗口"_s, u"智慧Wendle/智慧Wendle"_s,
+                                   u"智慧Wendle/智慧搜索"_s, u"帮助/帮助"_s}));
     EXPECT_EQ(ribbon->currentTab(), 0);
 
     // The file group's buttons carry the commands in order.

@@ -11,9 +11,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -51,7 +51,8 @@ TEST_F(HistoryBackupTest, ClosingInsertsNewPathsAtTheTopAndKnownPathsKeepTheirPl
 {
     const QString a = makeProject(u"甲.zlpk"_s);
     const QString b = makeProject(u"乙.zlpk"_s);
-    writeSettings({}, "[HistoryProjectCount]\nCount=5\n[HistoryProject]\nHis0=" + a.toUtf8() + "\nHis1=/gone/old.zlpk\n");
+    writeSettings({}, "[HistoryProjectCount]\nCount=5\n[HistoryProject]\nHis0=" + a.toUtf8() +
+                          "\nHis1=/gone/old.zlpk\n");
     TmainDlg &w = start();
     ProjectCommandHandler &h = w.projectHandler();
     EXPECT_EQ(h.historyMenuCaptions(), QStringList({a, u"/gone/old.zlpk"_s}));
@@ -88,8 +89,9 @@ TEST_F(HistoryBackupTest, OnlyCountEntriesAreWritten)
     // Seven entries in memory, His0..His4 rewritten; His5 is an old line nobody rewrote.
     EXPECT_EQ(w.projectHandler().history().entries().size(), 7);
     const QStringList written = writtenHistory();
-    EXPECT_EQ(written.mid(0, 5), QStringList({u"His0="_s + fresh, u"His1=/old/0.zlpk"_s, u"His2=/old/1.zlpk"_s,
-                                              u"His3=/old/2.zlpk"_s, u"His4=/old/3.zlpk"_s}));
+    EXPECT_EQ(written.mid(0, 5),
+              QStringList({u"His0="_s + fresh, u"His1=/old/0.zlpk"_s, u"His2=/old/1.zlpk"_s,
+                           u"His3=/old/2.zlpk"_s, u"His4=/old/3.zlpk"_s}));
     EXPECT_EQ(written.value(5), u"His5=/old/5.zlpk"_s);
     EXPECT_EQ(w.projectHandler().historyMenuCaptions().size(), 6);
 }

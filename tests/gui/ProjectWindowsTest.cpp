@@ -83,8 +83,8 @@ TEST_F(ProjectWindowsTest, ProjectWindowShowsBothTreePagesAndTheTemplateInStatus
 
     DocumentTreeView *tree = window->tree();
     // The single top-level node is named after the file.
-    EXPECT_EQ(namesBelow(tree->model()),
-              QStringList({u"甲工程"_s, u"地基与基础"_s, u"土方开挖检验批"_s, u"土方开挖检验批 1"_s, u"主体结构"_s}));
+    EXPECT_EQ(namesBelow(tree->model()), QStringList({u"甲工程"_s, u"地基与基础"_s, u"土方开挖检验批"_s,
+                                                      u"土方开挖检验批 1"_s, u"主体结构"_s}));
     EXPECT_EQ(window->focusedNodeType(), 0);
     EXPECT_EQ(tree->view()->editTriggers(), QAbstractItemView::NoEditTriggers);
 
@@ -150,8 +150,9 @@ TEST_F(ProjectWindowsTest, CancelInAProjectsQuestionDoesNotStopTheExit)
     settle();
 
     // The exit question, then the windows last to first, each with its own question.
-    EXPECT_EQ(prompter.asked(), QStringList({u"您确定要退出系统吗"_s, u"“"_s + b + u"” 已修改, 是否保存修改内容"_s,
-                                             u"“"_s + a + u"” 已修改, 是否保存修改内容"_s}));
+    EXPECT_EQ(prompter.asked(),
+              QStringList({u"您确定要退出系统吗"_s, u"“"_s + b + u"” 已修改, 是否保存修改内容"_s,
+                           u"“"_s + a + u"” 已修改, 是否保存修改内容"_s}));
     EXPECT_TRUE(w.projectWindows().isEmpty());
     EXPECT_FALSE(QDir(w.settings().tempDir()).exists());
     EXPECT_EQ(dir.read(u"用户工程/甲工程.zlpk"_s), bytesBefore);

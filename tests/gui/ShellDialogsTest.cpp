@@ -26,12 +26,14 @@ TEST_F(ShellDialogsTest, OpenDialogPreviewsProjectsAndJumpsToShortcutFolders)
     const QString project = makeProject(u"甲.zlpk"_s);
     const QString other = dir.write(u"模板/说明.txt"_s, "text");
     TZlOpenDialog dialog;
-    dialog.setShortcutFolders({{u"用户工程"_s, QFileInfo(project).absolutePath()}, {u"模板"_s, QFileInfo(other).absolutePath()}});
+    dialog.setShortcutFolders(
+        {{u"用户工程"_s, QFileInfo(project).absolutePath()}, {u"模板"_s, QFileInfo(other).absolutePath()}});
     EXPECT_EQ(dialog.folderList()->count(), 2);
     EXPECT_EQ(dialog.folderList()->itemText(1), u"模板"_s);
 
     dialog.goToShortcutFolder(1);
-    EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(QFileInfo(other).absolutePath()).canonicalPath());
+    EXPECT_EQ(QDir(dialog.directory()).canonicalPath(),
+              QDir(QFileInfo(other).absolutePath()).canonicalPath());
 
     dialog.showPreview(project);
     const QStringList lines = dialog.previewText().split(u'\n');

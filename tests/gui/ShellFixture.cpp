@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -38,13 +38,12 @@ QByteArray ShellFixture::defaultSettingIni()
 
 void ShellFixture::writeSettings(const QString &updateUrl, const QByteArray &settingIni)
 {
-    dir.write(u"syssetting.xml"_s,
-              (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<syssetting>"
-               "<appinfo name=\"Tessel\" version=\"1.2.0\" curnodecolor=\"16247773\"/>"
-               "<userdir name=\"用户工程\"/><templatedir name=\"模板\"/>"
-               "<UpdateVerURL name=\""_s
-               + updateUrl + u"\"/></syssetting>\n"_s)
-                  .toUtf8());
+    dir.write(u"syssetting.xml"_s, (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<syssetting>"
+                                    "<appinfo name=\"Tessel\" version=\"1.2.0\" curnodecolor=\"16247773\"/>"
+                                    "<userdir name=\"用户工程\"/><templatedir name=\"模板\"/>"
+                                    "<UpdateVerURL name=\""_s +
+                                    updateUrl + u"\"/></syssetting>\n"_s)
+                                       .toUtf8());
     if (!settingIni.isEmpty())
         dir.write(u"Setting.ini"_s, settingIni);
     QDir().mkpath(dir.filePath(u"用户工程"_s));

@@ -5,8 +5,8 @@
 #include "core/shell/HotkeyFile.h"
 #include "gui/shell/MainCommands.h"
 #include "gui/shell/TSetActionListShortCutDlg.h"
-#include "gui/shell/ToolCommandHandler.h"
 #include "gui/shell/TmainDlg.h"
+#include "gui/shell/ToolCommandHandler.h"
 
 #include <QAction>
 #include <QCheckBox>

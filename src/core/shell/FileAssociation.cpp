@@ -88,14 +88,15 @@ FileAssociation::Result FileAssociation::associate(const QString &description, i
     result.mimeFile = mimeFolder + QStringLiteral("/tessel-") + ext + QStringLiteral(".xml");
     result.desktopFile = appFolder + QStringLiteral("/tessel-") + ext + QStringLiteral(".desktop");
 
-    const QString mime = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                                        "  <mime-type type=\"%1\">\n"
-                                        "    <comment>%2</comment>\n"
-                                        "    <glob pattern=\"*.%3\" case-sensitive=\"false\"/>\n"
-                                        "  </mime-type>\n"
-                                        "</mime-info>\n")
-                             .arg(type, xmlEscaped(typeName), ext);
+    const QString mime =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                       "  <mime-type type=\"%1\">\n"
+                       "    <comment>%2</comment>\n"
+                       "    <glob pattern=\"*.%3\" case-sensitive=\"false\"/>\n"
+                       "  </mime-type>\n"
+                       "</mime-info>\n")
+            .arg(type, xmlEscaped(typeName), ext);
     const QString desktop = QStringLiteral("[Desktop Entry]\n"
                                            "Type=Application\n"
                                            "Name=%1\n"
@@ -104,12 +105,12 @@ FileAssociation::Result FileAssociation::associate(const QString &description, i
                                            "MimeType=%4;\n"
                                            "NoDisplay=true\n"
                                            "X-Tessel-IconIndex=%5\n")
-                                .arg(typeName, desktopQuoted(executablePath), QString::number(iconIndex), type,
-                                     QString::number(iconIndex));
+                                .arg(typeName, desktopQuoted(executablePath), QString::number(iconIndex),
+                                     type, QString::number(iconIndex));
     bool mimeChanged = false;
     bool desktopChanged = false;
-    if (!writeIfChanged(result.mimeFile, mime.toUtf8(), &mimeChanged, &result.error)
-        || !writeIfChanged(result.desktopFile, desktop.toUtf8(), &desktopChanged, &result.error))
+    if (!writeIfChanged(result.mimeFile, mime.toUtf8(), &mimeChanged, &result.error) ||
+        !writeIfChanged(result.desktopFile, desktop.toUtf8(), &desktopChanged, &result.error))
         return result;
     if (mimeChanged)
         refreshCache(QStringLiteral("update-mime-database"), dataHome() + QStringLiteral("/mime"));

@@ -42,7 +42,8 @@ OpenRequestServer::~OpenRequestServer() = default;
 QString OpenRequestServer::defaultName()
 {
     // The home folder names the user on every platform without asking the system for it.
-    const QByteArray hash = QCryptographicHash::hash(QDir::homePath().toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray hash =
+        QCryptographicHash::hash(QDir::homePath().toUtf8(), QCryptographicHash::Sha1).toHex();
     return QStringLiteral("tessel-open-") + QString::fromLatin1(hash.left(16));
 }
 

@@ -31,9 +31,10 @@ bool ProcessRunner::runAndWait(const QString &program, const QStringList &argume
     QPointer<QCoreApplication> app = QCoreApplication::instance();
     QMetaObject::Connection quitting;
     if (app)
-        quitting = QObject::connect(app, &QCoreApplication::aboutToQuit, [&shuttingDown] { shuttingDown = true; });
-    while (process->state() != QProcess::NotRunning && !shuttingDown && generation == g_stopGeneration
-           && !QCoreApplication::closingDown()) {
+        quitting =
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [&shuttingDown] { shuttingDown = true; });
+    while (process->state() != QProcess::NotRunning && !shuttingDown && generation == g_stopGeneration &&
+           !QCoreApplication::closingDown()) {
         if (process->waitForFinished(100))
             break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);

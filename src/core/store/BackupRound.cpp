@@ -8,7 +8,8 @@
 
 namespace tessel {
 
-QStringList BackupRound::tick(const QList<ProjectSession *> &sessions, const QString &backupFolder, Prompter &prompter)
+QStringList BackupRound::tick(const QList<ProjectSession *> &sessions, const QString &backupFolder,
+                              Prompter &prompter)
 {
     QStringList written;
     if (sessions.isEmpty())

@@ -18,7 +18,8 @@ class BackupRound
 {
 public:
     // The names of the files written; an empty list of sessions does nothing.
-    QStringList tick(const QList<ProjectSession *> &sessions, const QString &backupFolder, Prompter &prompter);
+    QStringList tick(const QList<ProjectSession *> &sessions, const QString &backupFolder,
+                     Prompter &prompter);
     bool isArmed() const { return m_armed; }
 
 private:

@@ -48,8 +48,8 @@ void OnlineCommandHandler::showNotice(const QString &versionText, const QString 
 
 void OnlineCommandHandler::showAbout()
 {
-    const QStringList phones =
-        ServiceHotline::numbers(QDir(m_main.settings().programDir()).filePath(QStringLiteral("ParamSet.ini")));
+    const QStringList phones = ServiceHotline::numbers(
+        QDir(m_main.settings().programDir()).filePath(QStringLiteral("ParamSet.ini")));
     TAboutDlg dialog(m_main.settings().appVersion(), phones, &m_main);
     dialog.exec();
 }

@@ -24,14 +24,18 @@ public:
     }
 
 protected:
-    void enterEvent(QEnterEvent *) override { setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;")); }
+    void enterEvent(QEnterEvent *) override
+    {
+        setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    }
     void leaveEvent(QEvent *) override { setStyleSheet(QStringLiteral("color: blue;")); }
     void mouseReleaseEvent(QMouseEvent *) override { QDesktopServices::openUrl(QUrl(text())); }
 };
 
 } // namespace
 
-TAboutDlg::TAboutDlg(const QString &version, const QStringList &phoneNumbers, QWidget *parent) : TBaseDlg(parent)
+TAboutDlg::TAboutDlg(const QString &version, const QStringList &phoneNumbers, QWidget *parent)
+    : TBaseDlg(parent)
 {
     setObjectName(QStringLiteral("TAboutDlg"));
     setWindowTitle(QStringLiteral("关于"));

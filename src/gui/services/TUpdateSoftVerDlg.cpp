@@ -14,7 +14,8 @@
 namespace tessel {
 
 TUpdateSoftVerDlg::TUpdateSoftVerDlg(Prompter &prompter, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(parent,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_prompter(prompter)
 {
     setObjectName(QStringLiteral("TUpdateSoftVerDlg"));

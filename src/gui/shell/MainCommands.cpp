@@ -31,11 +31,16 @@ const QString HelpTab = QStringLiteral("帮助");
 QString glyphOf(const QString &caption)
 {
     static const QHash<QString, QString> special = {
-        {QStringLiteral("粗体"), QStringLiteral("B")},   {QStringLiteral("斜体"), QStringLiteral("I")},
-        {QStringLiteral("下划线"), QStringLiteral("U")}, {QStringLiteral("删除线"), QStringLiteral("S")},
-        {QStringLiteral("水平居左"), QStringLiteral("左")}, {QStringLiteral("水平居中"), QStringLiteral("中")},
-        {QStringLiteral("水平居右"), QStringLiteral("右")}, {QStringLiteral("垂直居上"), QStringLiteral("上")},
-        {QStringLiteral("垂直居中"), QStringLiteral("中")}, {QStringLiteral("垂直居下"), QStringLiteral("下")},
+        {QStringLiteral("粗体"), QStringLiteral("B")},
+        {QStringLiteral("斜体"), QStringLiteral("I")},
+        {QStringLiteral("下划线"), QStringLiteral("U")},
+        {QStringLiteral("删除线"), QStringLiteral("S")},
+        {QStringLiteral("水平居左"), QStringLiteral("左")},
+        {QStringLiteral("水平居中"), QStringLiteral("中")},
+        {QStringLiteral("水平居右"), QStringLiteral("右")},
+        {QStringLiteral("垂直居上"), QStringLiteral("上")},
+        {QStringLiteral("垂直居中"), QStringLiteral("中")},
+        {QStringLiteral("垂直居下"), QStringLiteral("下")},
     };
     if (special.contains(caption))
         return special.value(caption);
@@ -89,7 +94,8 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
     add(QStringLiteral("actCell_Merge"), QStringLiteral("合并单元格"), HomeTab);
     add(QStringLiteral("actCell_UnMerge"), QStringLiteral("拆分单元格"), HomeTab);
     add(QStringLiteral("actCell_Wordwrap"), QStringLiteral("自动折行"), HomeTab)->setCheckable(true);
-    add(QStringLiteral("act_CellAutoZoom"), QStringLiteral("自动缩放"), HomeTab, QStringLiteral("自动缩放填充"));
+    add(QStringLiteral("act_CellAutoZoom"), QStringLiteral("自动缩放"), HomeTab,
+        QStringLiteral("自动缩放填充"));
     add(QStringLiteral("actCell_Exp1"), QStringLiteral("公式"), HomeTab);
     add(QStringLiteral("actCell_Exp2"), QStringLiteral("填充公式"), HomeTab);
     add(QStringLiteral("actCell_ReadOnly"), QStringLiteral("只读"), HomeTab)->setCheckable(true);
@@ -191,16 +197,17 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
 
 QStringList MainCommands::fontSizes()
 {
-    return {QStringLiteral("5"),    QStringLiteral("6"),    QStringLiteral("7"),   QStringLiteral("8"),
-            QStringLiteral("9"),    QStringLiteral("10"),   QStringLiteral("11"),  QStringLiteral("12"),
-            QStringLiteral("14"),   QStringLiteral("16"),   QStringLiteral("18"),  QStringLiteral("20"),
-            QStringLiteral("22"),   QStringLiteral("24"),   QStringLiteral("26"),  QStringLiteral("28"),
-            QStringLiteral("30"),   QStringLiteral("36"),   QStringLiteral("42"),  QStringLiteral("48"),
-            QStringLiteral("72"),   QStringLiteral("100"),  QStringLiteral("150"), QStringLiteral("300"),
-            QStringLiteral("500"),  QStringLiteral("800"),  QStringLiteral("1200"), QStringLiteral("2000")};
+    return {QStringLiteral("5"),   QStringLiteral("6"),   QStringLiteral("7"),    QStringLiteral("8"),
+            QStringLiteral("9"),   QStringLiteral("10"),  QStringLiteral("11"),   QStringLiteral("12"),
+            QStringLiteral("14"),  QStringLiteral("16"),  QStringLiteral("18"),   QStringLiteral("20"),
+            QStringLiteral("22"),  QStringLiteral("24"),  QStringLiteral("26"),   QStringLiteral("28"),
+            QStringLiteral("30"),  QStringLiteral("36"),  QStringLiteral("42"),   QStringLiteral("48"),
+            QStringLiteral("72"),  QStringLiteral("100"), QStringLiteral("150"),  QStringLiteral("300"),
+            QStringLiteral("500"), QStringLiteral("800"), QStringLiteral("1200"), QStringLiteral("2000")};
 }
 
-QAction *MainCommands::add(const QString &name, const QString &caption, const QString &category, const QString &hint)
+QAction *MainCommands::add(const QString &name, const QString &caption, const QString &category,
+                           const QString &hint)
 {
     auto *a = new QAction(caption, m_owner);
     a->setObjectName(name);
@@ -257,9 +264,9 @@ void MainCommands::build(RibbonBar *ribbon)
     RibbonGroup *font = ribbon->addGroup(home, QStringLiteral("字体"));
     font->addSmallWidget(m_fontName);
     font->addSmallWidget(m_fontSize);
-    for (const char16_t *name : {u"act_DrawDelLine", u"actFont_Italic", u"actFont_UnderLine", u"actFont_Bold",
-                                 u"actAlign_Left", u"actAlign_Center", u"actAlign_Right", u"actAlign_VTop",
-                                 u"actAlign_VCenter", u"actAlign_VBottom"})
+    for (const char16_t *name :
+         {u"act_DrawDelLine", u"actFont_Italic", u"actFont_UnderLine", u"actFont_Bold", u"actAlign_Left",
+          u"actAlign_Center", u"actAlign_Right", u"actAlign_VTop", u"actAlign_VCenter", u"actAlign_VBottom"})
         font->addIconOnly(a(name));
 
     RibbonGroup *table = ribbon->addGroup(home, QStringLiteral("Cell表格"));
@@ -273,13 +280,15 @@ void MainCommands::build(RibbonBar *ribbon)
                            QStringLiteral("actClear_TopLine"), QStringLiteral("actClear_BottomLine"),
                            QStringLiteral("actClear_ItalicLine"), QStringLiteral("actClear_UnItalicLine")},
                           {2, 6});
-    table->addLargeMenu(QStringLiteral("画框线"), a(u"actDraw_BoxLine")->icon(), draw)->setObjectName(QStringLiteral("DrawLineMenu"));
-    table->addLargeMenu(QStringLiteral("抹框线"), a(u"actClear_BoxLine")->icon(), clear)->setObjectName(QStringLiteral("ClearLineMenu"));
+    table->addLargeMenu(QStringLiteral("画框线"), a(u"actDraw_BoxLine")->icon(), draw)
+        ->setObjectName(QStringLiteral("DrawLineMenu"));
+    table->addLargeMenu(QStringLiteral("抹框线"), a(u"actClear_BoxLine")->icon(), clear)
+        ->setObjectName(QStringLiteral("ClearLineMenu"));
     table->addLarge(a(u"actFile_Preview"));
     table->addLarge(a(u"actFile_Print"), menuOf({QStringLiteral("actFile_BatchPrint")}));
-    for (const char16_t *name : {u"actCell_Merge", u"actCell_UnMerge", u"actCell_Wordwrap", u"act_CellAutoZoom",
-                                 u"actCell_Exp1", u"actCell_Exp2", u"actCell_ReadOnly", u"actCell_Undo",
-                                 u"actCell_ReDo", u"actHPrint", u"actVPrint"})
+    for (const char16_t *name :
+         {u"actCell_Merge", u"actCell_UnMerge", u"actCell_Wordwrap", u"act_CellAutoZoom", u"actCell_Exp1",
+          u"actCell_Exp2", u"actCell_ReadOnly", u"actCell_Undo", u"actCell_ReDo", u"actHPrint", u"actVPrint"})
         table->addSmall(a(name));
     QMenu *strike = menuOf({QStringLiteral("actFont_Del"), QStringLiteral("act_DelLine")});
     strike->addSeparator();
@@ -322,19 +331,21 @@ void MainCommands::build(RibbonBar *ribbon)
 
     const int library = ribbon->addTab(LibraryTab);
     RibbonGroup *libraryGroup = ribbon->addGroup(library, QStringLiteral("信息库"));
-    for (const char16_t *name :
-         {u"actSys_PrjInfo", u"actSys_GenInfo", u"actSys_SysInfo", u"actSys_RelNote", u"actSys_Expertcomment"})
+    for (const char16_t *name : {u"actSys_PrjInfo", u"actSys_GenInfo", u"actSys_SysInfo", u"actSys_RelNote",
+                                 u"actSys_Expertcomment"})
         libraryGroup->addLarge(a(name));
 
     const int standards = ribbon->addTab(StandardsTab);
     RibbonGroup *standardsGroup = ribbon->addGroup(standards, QStringLiteral("国家规范"));
-    standardsGroup->addLargeMenu(QStringLiteral("国家规范"), ShellPictures::commandIcon(QStringLiteral("规"), StandardsTab),
+    standardsGroup->addLargeMenu(QStringLiteral("国家规范"),
+                                 ShellPictures::commandIcon(QStringLiteral("规"), StandardsTab),
                                  m_standardsMenu);
     standardsGroup->addLarge(a(u"act_TecFile"));
 
     const int windows = ribbon->addTab(WindowTab);
     RibbonGroup *windowGroup = ribbon->addGroup(windows, QStringLiteral("窗口"));
-    for (const char16_t *name : {u"actWin_Cascade", u"actWin_HTile", u"actWin_VTile", u"actWin_Pre", u"actWin_Next"})
+    for (const char16_t *name :
+         {u"actWin_Cascade", u"actWin_HTile", u"actWin_VTile", u"actWin_Pre", u"actWin_Next"})
         windowGroup->addLarge(a(name));
 
     const int smart = ribbon->addTab(SmartTab);

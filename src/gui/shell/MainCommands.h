@@ -33,8 +33,7 @@ public:
     // The command list of hotkey.xml set "Main", in creation order.
     const QList<QAction *> &all() const { return m_actions; }
     // Connects the action to a handler and marks it wired.
-    template<typename Functor>
-    void wire(const QString &name, const QObject *context, Functor handler);
+    template <typename Functor> void wire(const QString &name, const QObject *context, Functor handler);
     static void markWired(QAction *action);
     static bool isWired(const QObject *object);
 
@@ -52,7 +51,8 @@ public:
     static QStringList fontSizes();
 
 private:
-    QAction *add(const QString &name, const QString &caption, const QString &category, const QString &hint = {});
+    QAction *add(const QString &name, const QString &caption, const QString &category,
+                 const QString &hint = {});
     QMenu *menuOf(const QStringList &names, const QList<int> &separatorsBefore = {});
 
     QWidget *m_owner = nullptr;
@@ -68,7 +68,7 @@ private:
     RibbonApplicationMenu *m_appMenu = nullptr;
 };
 
-template<typename Functor>
+template <typename Functor>
 void MainCommands::wire(const QString &name, const QObject *context, Functor handler)
 {
     if (QAction *a = action(name)) {

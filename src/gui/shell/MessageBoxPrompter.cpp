@@ -52,7 +52,8 @@ Prompter::Answer MessageBoxPrompter::ask(const QString &question, Buttons button
     }
 }
 
-QString MessageBoxPrompter::pickSaveFile(const QString &title, const QString &startPath, const QString &filter)
+QString MessageBoxPrompter::pickSaveFile(const QString &title, const QString &startPath,
+                                         const QString &filter)
 {
     // Overwriting is asked by the caller with the system's own question.
     return QFileDialog::getSaveFileName(m_parent, title, startPath, dialogFilter(filter), nullptr,
@@ -64,8 +65,9 @@ QString MessageBoxPrompter::dialogFilter(const QString &filter)
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts.at(i) + QStringLiteral(" (") + QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '))
-                       + QLatin1Char(')');
+        filters << parts.at(i) + QStringLiteral(" (") +
+                       QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                       QLatin1Char(')');
     return filters.join(QStringLiteral(";;"));
 }
 

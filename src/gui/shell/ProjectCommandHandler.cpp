@@ -39,7 +39,8 @@ ProjectCommandHandler::ProjectCommandHandler(TmainDlg &main)
     c.wire(QStringLiteral("actProject_Close"), this, [this] { closeProject(); });
     c.wire(QStringLiteral("act_Close"), this, [this] { m_main.close(); });
     c.wire(QStringLiteral("act_FileBack"), this, [this] { editBackupInterval(); });
-    connect(c.historyMenu(), &QMenu::triggered, this, [this](QAction *entry) { chooseHistory(entry->text()); });
+    connect(c.historyMenu(), &QMenu::triggered, this,
+            [this](QAction *entry) { chooseHistory(entry->text()); });
     connect(c.applicationMenu(), &RibbonApplicationMenu::sideItemChosen, this,
             [this](const QString &path) { chooseHistory(path); });
     connect(&m_backupTimer, &QTimer::timeout, this, [this] { backupTick(); });
@@ -49,7 +50,8 @@ void ProjectCommandHandler::openWithDialog()
 {
     const TSysSettingConfig &settings = m_main.settings();
     TZlOpenDialog dialog(&m_main);
-    dialog.setShortcutFolders({{QStringLiteral("用户工程"), settings.userDir()}, {QStringLiteral("模板"), settings.templateDir()}});
+    dialog.setShortcutFolders(
+        {{QStringLiteral("用户工程"), settings.userDir()}, {QStringLiteral("模板"), settings.templateDir()}});
     dialog.setDefaultSuffix(QStringLiteral("zlpk"));
     dialog.setFilterText(ProjectFileName::Filter);
     dialog.setDirectory(settings.userDir());
@@ -178,7 +180,8 @@ bool ProjectCommandHandler::applyBackupInterval(int minutes)
 
 bool ProjectCommandHandler::confirmExit()
 {
-    if (m_main.prompter().ask(QStringLiteral("您确定要退出系统吗"), Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
+    if (m_main.prompter().ask(QStringLiteral("您确定要退出系统吗"), Prompter::Buttons::YesNo) !=
+        Prompter::Answer::Yes)
         return false;
     QList<TZlInfoEditDlg *> windows = m_main.projectWindows();
     std::reverse(windows.begin(), windows.end());

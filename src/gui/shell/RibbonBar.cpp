@@ -16,11 +16,11 @@ RibbonBar::RibbonBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("RibbonBar"));
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral(
-        "#RibbonBar, #RibbonPage { background: #f3f6fa; }"
-        "#RibbonGroup { border-right: 1px solid #c8d2de; }"
-        "#RibbonGroupCaption { color: #506070; }"
-        "#RibbonAppButton { background: #2b5797; color: white; font-weight: bold; padding: 2px 10px; border: none; }"));
+    setStyleSheet(QStringLiteral("#RibbonBar, #RibbonPage { background: #f3f6fa; }"
+                                 "#RibbonGroup { border-right: 1px solid #c8d2de; }"
+                                 "#RibbonGroupCaption { color: #506070; }"
+                                 "#RibbonAppButton { background: #2b5797; color: white; font-weight: bold; "
+                                 "padding: 2px 10px; border: none; }"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

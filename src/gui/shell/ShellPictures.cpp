@@ -12,8 +12,9 @@ const QColor Navy(0, 0, 160);
 
 QColor colourFor(const QString &seed)
 {
-    static const QColor palette[] = {QColor(0x2f, 0x6f, 0xb5), QColor(0x3a, 0x94, 0x5a), QColor(0xc0, 0x6a, 0x1e),
-                                     QColor(0x8a, 0x4b, 0xaf), QColor(0x1f, 0x8f, 0x9a), QColor(0xb3, 0x3b, 0x4a),
+    static const QColor palette[] = {QColor(0x2f, 0x6f, 0xb5), QColor(0x3a, 0x94, 0x5a),
+                                     QColor(0xc0, 0x6a, 0x1e), QColor(0x8a, 0x4b, 0xaf),
+                                     QColor(0x1f, 0x8f, 0x9a), QColor(0xb3, 0x3b, 0x4a),
                                      QColor(0x5a, 0x66, 0x78)};
     // A fixed sum, not qHash: the same command keeps its colour from run to run.
     uint sum = 0;
@@ -68,7 +69,8 @@ QPixmap ShellPictures::splash(const QSize &size, const QString &name, const QStr
     p.setFont(font);
     p.drawText(QRect(44, 170, size.width() - 80, 30), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("建设工程质量资料编制"));
-    p.drawText(QRect(44, size.height() - 50, size.width() - 80, 30), Qt::AlignLeft | Qt::AlignVCenter, version);
+    p.drawText(QRect(44, size.height() - 50, size.width() - 80, 30), Qt::AlignLeft | Qt::AlignVCenter,
+               version);
     return pixmap;
 }
 

@@ -13,7 +13,16 @@ namespace tessel {
 class ShellPictures
 {
 public:
-    enum class Node { Project, Template, TemplateWithTables, Table, FolderClosed, FolderOpen, FolderWithTables, Other };
+    enum class Node {
+        Project,
+        Template,
+        TemplateWithTables,
+        Table,
+        FolderClosed,
+        FolderOpen,
+        FolderWithTables,
+        Other
+    };
 
     static QPixmap splash(const QSize &size, const QString &name, const QString &version);
     static QPixmap background(const QSize &size);

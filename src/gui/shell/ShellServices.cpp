@@ -24,7 +24,9 @@ bool ShellServices::openAddress(const QString &address, Prompter &prompter)
 
 bool ShellServices::associateFileType(const QString &description, int iconIndex, const QString &extension)
 {
-    return FileAssociation::associate(description, iconIndex, extension, QCoreApplication::applicationFilePath()).ok;
+    return FileAssociation::associate(description, iconIndex, extension,
+                                      QCoreApplication::applicationFilePath())
+        .ok;
 }
 
 bool ShellServices::registerComponents(const QString &)

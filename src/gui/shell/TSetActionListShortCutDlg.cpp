@@ -70,7 +70,8 @@ TSetActionListShortCutDlg::TSetActionListShortCutDlg(const QList<QAction *> &act
     for (QAction *action : std::as_const(listed)) {
         commandItem(m_all, action);
         const QString category = action->property("category").toString();
-        if (!category.isEmpty() && !category.startsWith(QStringLiteral("--")) && !categories.contains(category))
+        if (!category.isEmpty() && !category.startsWith(QStringLiteral("--")) &&
+            !categories.contains(category))
             categories << category;
     }
     categories.sort();
@@ -82,7 +83,8 @@ TSetActionListShortCutDlg::TSetActionListShortCutDlg(const QList<QAction *> &act
     }
     m_tree->collapseAll();
 
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { showCommand(item); });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { showCommand(item); });
     connect(m_shortcut, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence &keys) {
         if (QAction *action = current(); action && !m_filling)
             action->setShortcut(keys);

@@ -8,7 +8,8 @@
 
 namespace tessel {
 
-TSetBackTimeDlg::TSetBackTimeDlg(int currentMinutes, QWidget *parent) : TBaseDlg(parent), m_current(currentMinutes)
+TSetBackTimeDlg::TSetBackTimeDlg(int currentMinutes, QWidget *parent)
+    : TBaseDlg(parent), m_current(currentMinutes)
 {
     setObjectName(QStringLiteral("TSetBackTimeDlg"));
     setWindowTitle(QStringLiteral("设置工程备份"));
@@ -17,8 +18,8 @@ TSetBackTimeDlg::TSetBackTimeDlg(int currentMinutes, QWidget *parent) : TBaseDlg
     row->addWidget(new QLabel(QStringLiteral("备份时间间隔："), this));
     m_minutes = new QComboBox(this);
     m_minutes->setEditable(true);
-    m_minutes->addItems({QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("60"),
-                         QStringLiteral("120")});
+    m_minutes->addItems({QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("30"),
+                         QStringLiteral("60"), QStringLiteral("120")});
     m_minutes->setCurrentText(QString::number(currentMinutes));
     row->addWidget(m_minutes, 1);
     row->addWidget(new QLabel(QStringLiteral("分钟"), this));

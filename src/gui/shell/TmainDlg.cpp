@@ -31,8 +31,10 @@
 
 namespace tessel {
 
-TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject, Prompter *prompter, QWidget *parent)
-    : QMainWindow(parent), m_settings(programDir), m_commandLineProject(commandLineProject), m_mdi(new QMdiArea(this))
+TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject, Prompter *prompter,
+                   QWidget *parent)
+    : QMainWindow(parent), m_settings(programDir), m_commandLineProject(commandLineProject),
+      m_mdi(new QMdiArea(this))
 {
     setObjectName(QStringLiteral("TmainDlg"));
     setMinimumSize(1024, 746);
@@ -59,8 +61,8 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     connect(m_endpoint, &OpenRequestServer::openRequested, this, &TmainDlg::handleOpenRequest);
 
     // Commands follow the state whenever the application has nothing else to do.
-    m_idle = connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
-                     &TmainDlg::updateCommandStates);
+    m_idle = connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock,
+                     this, &TmainDlg::updateCommandStates);
     updateCommandStates();
 }
 
@@ -191,7 +193,8 @@ void TmainDlg::updateCommandStates()
     }
     for (QWidget *control : {static_cast<QWidget *>(m_commands->fontNameCombo()),
                              static_cast<QWidget *>(m_commands->fontSizeCombo())}) {
-        const bool enabled = MainCommands::isWired(control) && CommandRules::isEnabled(control->objectName(), state);
+        const bool enabled =
+            MainCommands::isWired(control) && CommandRules::isEnabled(control->objectName(), state);
         if (control->isEnabled() != enabled)
             control->setEnabled(enabled);
     }

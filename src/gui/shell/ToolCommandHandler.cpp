@@ -39,7 +39,8 @@ ToolCommandHandler::ToolCommandHandler(TmainDlg &main) : QObject(&main), m_main(
         MainCommands::markWired(width);
         connect(width, &QAction::triggered, this, [this, width] { setLineWidth(width->data().toInt()); });
     }
-    connect(c.standardsMenu(), &QMenu::triggered, this, [this](QAction *entry) { openStandard(entry->statusTip()); });
+    connect(c.standardsMenu(), &QMenu::triggered, this,
+            [this](QAction *entry) { openStandard(entry->statusTip()); });
     // Enter arms the search; it runs when the box then loses the focus.
     connect(c.searchBox(), &QLineEdit::returnPressed, this, [this] { m_searchArmed = true; });
     c.searchBox()->installEventFilter(this);
@@ -96,8 +97,8 @@ void ToolCommandHandler::buildStandardsMenu()
     const QDir folder(QDir(m_main.settings().programDir()).filePath(QStringLiteral("国家规范")));
     if (!folder.exists())
         return;
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    const QFileInfoList entries = folder.entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &entry : entries) {
         QAction *button = menu->addAction(entry.fileName());
         button->setStatusTip(entry.absoluteFilePath());
@@ -176,7 +177,8 @@ void ToolCommandHandler::setLineWidth(int width)
     if (!chosen)
         return;
     chosen->setChecked(true);
-    if (auto *gallery = m_main.commands().lineWidthButton()->menu()->findChild<QMenu *>(QStringLiteral("LineWidthGallery")))
+    if (auto *gallery = m_main.commands().lineWidthButton()->menu()->findChild<QMenu *>(
+            QStringLiteral("LineWidthGallery")))
         gallery->setTitle(QStringLiteral("线宽：") + chosen->text());
 }
 

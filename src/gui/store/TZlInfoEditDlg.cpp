@@ -86,7 +86,8 @@ bool TZlInfoEditDlg::open(const QString &path)
     m_tree->setConnection(&m_session.connection());
     m_tree->load(m_session.treePage());
     emit statusText(1, QStringLiteral("   当前模板：") + m_session.templateTypeName());
-    HotkeyFile(QDir(m_settings.programDir()).filePath(QStringLiteral("hotkey.xml"))).apply(HotkeyFile::ZlInfo, m_commands);
+    HotkeyFile(QDir(m_settings.programDir()).filePath(QStringLiteral("hotkey.xml")))
+        .apply(HotkeyFile::ZlInfo, m_commands);
     return true;
 }
 
@@ -133,7 +134,8 @@ void TZlInfoEditDlg::closeForExit()
 
 void TZlInfoEditDlg::closeEvent(QCloseEvent *event)
 {
-    const bool keep = m_session.isOpen() && m_session.closeQuery(m_prompter) == ProjectSession::CloseDecision::KeepOpen;
+    const bool keep =
+        m_session.isOpen() && m_session.closeQuery(m_prompter) == ProjectSession::CloseDecision::KeepOpen;
     if (keep && !m_forceClose) {
         event->ignore();
         return;

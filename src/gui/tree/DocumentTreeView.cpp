@@ -41,7 +41,8 @@ DocumentTreeView::DocumentTreeView(QWidget *parent) : QWidget(parent)
     connect(m_view, &QTreeView::clicked, this, &DocumentTreeView::onClicked);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
-                emit currentNodeChanged(current.data(IdRole).toString(), current.isValid() ? current.data(TypeRole).toInt() : -1);
+                emit currentNodeChanged(current.data(IdRole).toString(),
+                                        current.isValid() ? current.data(TypeRole).toInt() : -1);
             });
     connect(m_view, &QTreeView::expanded, this,
             [this](const QModelIndex &index) { refreshIcon(m_model->itemFromIndex(index), true); });
@@ -51,7 +52,8 @@ DocumentTreeView::DocumentTreeView(QWidget *parent) : QWidget(parent)
 
 void DocumentTreeView::setCurrentNodeColor(const QColor &colour)
 {
-    m_view->setStyleSheet(QStringLiteral("QTreeView::item:selected { background: %1; color: black; }").arg(colour.name()));
+    m_view->setStyleSheet(
+        QStringLiteral("QTreeView::item:selected { background: %1; color: black; }").arg(colour.name()));
 }
 
 bool DocumentTreeView::load(int page)
@@ -98,7 +100,8 @@ void DocumentTreeView::build(const QList<TreeNodeRow> &rows)
     for (int i = 0; i < rows.size(); ++i) {
         if (rows.at(i).type != DocumentTreeLoader::Table)
             continue;
-        for (QStandardItem *up = items.at(i)->parent(); up && !up->data(HasTablesRole).toBool(); up = up->parent())
+        for (QStandardItem *up = items.at(i)->parent(); up && !up->data(HasTablesRole).toBool();
+             up = up->parent())
             up->setData(true, HasTablesRole);
     }
     for (QStandardItem *item : std::as_const(items))

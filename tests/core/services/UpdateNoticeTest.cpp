@@ -9,7 +9,8 @@ namespace {
 
 TEST(UpdateNoticeTest, AnswerSplitsAtTheFirstSeparatorAndSkipsOneCharacter)
 {
-    const UpdateNotice::Answer answer = UpdateNotice::parseAnswer(u"?1.3.0?│x修复若干问题│#http://d.example/t.zip"_s, u"1.2.0"_s);
+    const UpdateNotice::Answer answer =
+        UpdateNotice::parseAnswer(u"?1.3.0?│x修复若干问题│#http://d.example/t.zip"_s, u"1.2.0"_s);
     ASSERT_TRUE(answer.valid);
     EXPECT_EQ(answer.versionText, u"1.3.0"_s);
     EXPECT_EQ(answer.remoteNumber, 130);

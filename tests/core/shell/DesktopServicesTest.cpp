@@ -39,8 +39,8 @@ TEST(DesktopServicesTest, AssociationWritesMimeTypeAndDesktopEntryIntoTheDataHom
     TempProgramDir dir;
     const QByteArray old = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", dir.filePath(u"data"_s).toUtf8());
-    const FileAssociation::Result result = FileAssociation::associate(
-        u"打开Wendle资料软件"_s, 2, u" zlpk "_s, u"/opt/my \"tessel\"/tessel"_s);
+    const FileAssociation::Result result =
+        FileAssociation::associate(u"打开Wendle资料软件"_s, 2, u" zlpk "_s, u"/opt/my \"tessel\"/tessel"_s);
     old.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", old);
 
     ASSERT_TRUE(result.ok) << result.error.toStdString();
@@ -55,7 +55,8 @@ TEST(DesktopServicesTest, AssociationWritesMimeTypeAndDesktopEntryIntoTheDataHom
     QFile desktop(result.desktopFile);
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     const QString desktopText = QString::fromUtf8(desktop.readAll());
-    EXPECT_TRUE(desktopText.contains(u"Exec=\"/opt/my \\\"tessel\\\"/tessel\" %f\n"_s)) << desktopText.toStdString();
+    EXPECT_TRUE(desktopText.contains(u"Exec=\"/opt/my \\\"tessel\\\"/tessel\" %f\n"_s))
+        << desktopText.toStdString();
     EXPECT_TRUE(desktopText.contains(u"MimeType=application/x-zlpk;"_s));
 }
 
