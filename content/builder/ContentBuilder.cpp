@@ -70,13 +70,12 @@ void addDayGrid(FormSheet &sheet)
 
 ContentBuilder::ContentBuilder(const QString &contentDir, const QString &programDir)
     : m_contentDir(QDir(contentDir).absolutePath()), m_programDir(QDir(programDir).absolutePath())
-{
-}
+{}
 
 bool ContentBuilder::build(QString *error)
 {
-    return writeSettings(error) && writePictures(error) && writeSpecialSheets(error) && copyStandards(error)
-           && writeTemplates(error);
+    return writeSettings(error) && writePictures(error) && writeSpecialSheets(error) &&
+           copyStandards(error) && writeTemplates(error);
 }
 
 bool ContentBuilder::writeLegacyText(const QString &source, const QString &target, QString *error) const
@@ -117,9 +116,10 @@ bool ContentBuilder::writeSettings(QString *error)
     m_rectangle = attribute(u"specpicturedir"_s, u"rectange"_s);
     m_triangle = attribute(u"specpicturedir"_s, u"triangle"_s);
     m_circle = attribute(u"specpicturedir"_s, u"circle"_s);
-    if (m_templateDir == m_programDir || m_specialDir == m_programDir || m_rectangle.isEmpty()
-        || m_triangle.isEmpty() || m_circle.isEmpty()) {
-        *error = u"syssetting.xml must name the template and special-picture folders and the three pictures"_s;
+    if (m_templateDir == m_programDir || m_specialDir == m_programDir || m_rectangle.isEmpty() ||
+        m_triangle.isEmpty() || m_circle.isEmpty()) {
+        *error =
+            u"syssetting.xml must name the template and special-picture folders and the three pictures"_s;
         return false;
     }
     QDir().mkpath(m_programDir);
@@ -131,10 +131,12 @@ bool ContentBuilder::writeSettings(QString *error)
     const QString techDir = attribute(u"techtests"_s, u"name"_s);
     if (!techDir.isEmpty())
         QDir().mkpath(program.filePath(techDir));
-    if (!writeLegacyText(content.filePath(u"settings/Setting.ini"_s), program.filePath(u"Setting.ini"_s), error)
-        || !writeLegacyText(content.filePath(u"settings/ParamSet.ini"_s), program.filePath(u"ParamSet.ini"_s), error)
-        || !writeLegacyText(content.filePath(u"library/City.Data"_s), program.filePath(u"系统文件/City.Data"_s),
-                            error))
+    if (!writeLegacyText(content.filePath(u"settings/Setting.ini"_s), program.filePath(u"Setting.ini"_s),
+                         error) ||
+        !writeLegacyText(content.filePath(u"settings/ParamSet.ini"_s), program.filePath(u"ParamSet.ini"_s),
+                         error) ||
+        !writeLegacyText(content.filePath(u"library/City.Data"_s), program.filePath(u"系统文件/City.Data"_s),
+                         error))
         return false;
     return true;
 }
@@ -142,13 +144,16 @@ bool ContentBuilder::writeSettings(QString *error)
 bool ContentBuilder::writePictures(QString *error) const
 {
     const QDir special(m_specialDir);
-    if (!saveImage(PictureDrawer::symbol(PictureDrawer::Symbol::Rectangle), special.filePath(m_rectangle), error)
-        || !saveImage(PictureDrawer::symbol(PictureDrawer::Symbol::Triangle), special.filePath(m_triangle), error)
-        || !saveImage(PictureDrawer::symbol(PictureDrawer::Symbol::Circle), special.filePath(m_circle), error))
+    if (!saveImage(PictureDrawer::symbol(PictureDrawer::Symbol::Rectangle), special.filePath(m_rectangle),
+                   error) ||
+        !saveImage(PictureDrawer::symbol(PictureDrawer::Symbol::Triangle), special.filePath(m_triangle),
+                   error) ||
+        !saveImage(PictureDrawer::symbol(PictureDrawer::Symbol::Circle), special.filePath(m_circle), error))
         return false;
     const QDir weather(QDir(m_programDir).filePath(u"晴雨表/WeatherImage"_s));
     for (int kind = 0; kind < WeatherNames.size(); ++kind)
-        if (!saveImage(PictureDrawer::weather(kind), weather.filePath(WeatherNames.at(kind) + u".bmp"_s), error))
+        if (!saveImage(PictureDrawer::weather(kind), weather.filePath(WeatherNames.at(kind) + u".bmp"_s),
+                       error))
             return false;
     return true;
 }
@@ -162,7 +167,8 @@ bool ContentBuilder::writeSpecialSheets(QString *error) const
             return false;
         if (name == u"晴雨表"_s)
             addDayGrid(form.sheet());
-        if (!WorkbookCodec::writeFile(QDir(m_specialDir).filePath(name + u".cll"_s), form.sheet().finish(), error))
+        if (!WorkbookCodec::writeFile(QDir(m_specialDir).filePath(name + u".cll"_s), form.sheet().finish(),
+                                      error))
             return false;
     }
     return true;
@@ -189,8 +195,8 @@ bool ContentBuilder::writeTemplates(QString *error) const
 {
     LibraryBuilder library;
     const QDir content(m_contentDir);
-    if (!library.load(content.filePath(u"library/library.json"_s), error)
-        || !library.write(QDir(m_programDir).filePath(u"系统文件/publicInfo.dat"_s), error))
+    if (!library.load(content.filePath(u"library/library.json"_s), error) ||
+        !library.write(QDir(m_programDir).filePath(u"系统文件/publicInfo.dat"_s), error))
         return false;
 
     // The template folder is rebuilt whole, so a template removed from the sources disappears.

@@ -64,7 +64,8 @@ void FormSheet::setStyle(const CellRange &range, const Style &style)
                 cell.format.font = font;
                 cell.format.fontSize = style.size > 0 ? style.size : BaseFontSize;
                 cell.format.fontStyle = style.bold ? CellFormat::Bold : 0;
-                cell.format.alignment = style.align ? style.align : CellFormat::AlignLeft | CellFormat::AlignVCenter;
+                cell.format.alignment =
+                    style.align ? style.align : CellFormat::AlignLeft | CellFormat::AlignVCenter;
                 cell.format.wrap = style.wrap;
             });
         }

@@ -24,11 +24,10 @@ public:
     {
         Style(double size = 0, bool bold = false, int align = 0, bool wrap = true, const QString &font = {})
             : size(size), bold(bold), align(align), wrap(wrap), font(font)
-        {
-        }
+        {}
         double size; // points; 0 keeps the base size
         bool bold;
-        int align;   // CellFormat alignment bits; 0 = left and middle
+        int align; // CellFormat alignment bits; 0 = left and middle
         bool wrap;
         QString font; // empty keeps 宋体
     };
@@ -82,7 +81,10 @@ public:
     // Writes text into the top-left cell of the range, merging it when it spans several cells.
     void put(const CellRange &range, const QString &text, const Style &style);
     void put(const CellRange &range, const QString &text);
-    void put(int col, int row, const QString &text, const Style &style) { put(CellRange(col, row), text, style); }
+    void put(int col, int row, const QString &text, const Style &style)
+    {
+        put(CellRange(col, row), text, style);
+    }
     void setStyle(const CellRange &range, const Style &style);
     // Thin lines around and between every cell of the range (merged blocks stay whole).
     void grid(const CellRange &range, int lineStyle = 1);

@@ -102,7 +102,8 @@ bool GridFormLayout::build(const QJsonObject &form, FormSheet **out, QString *er
         if (entry.value("date"_L1).toBool())
             sheet->dateCell(range.col1, range.row1);
         if (entry.contains("bh"_L1))
-            sheet->numberRun(range.row1, range.col1, entry.value("bh"_L1).toInt(), entry.value("bhWidth"_L1).toInt(1));
+            sheet->numberRun(range.row1, range.col1, entry.value("bh"_L1).toInt(),
+                             entry.value("bhWidth"_L1).toInt(1));
         if (entry.contains("note"_L1))
             sheet->note(range.col1, range.row1, entry.value("note"_L1).toString());
         if (entry.value("readOnly"_L1).toBool())

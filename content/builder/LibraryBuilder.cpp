@@ -68,9 +68,10 @@ bool LibraryBuilder::writeTree(DbConnection &db, const QJsonArray &items, int ki
         }
         const QString code = parentCode + code3(order);
         const QString memo = kind == Rules ? item.value("text"_L1).toString() : QString();
-        if (!db.execute(u"insert into zl_ContentInfo(coin_ContentInfoID, coin_ParentID, coin_IdxCode, coin_Iorder, "
-                        "coin_Name, coin_memo, coin_Type, coin_WorkContent) values (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                        {id, parentId, code, order, item.value("name"_L1).toString(), memo, kind, QString()})) {
+        if (!db.execute(
+                u"insert into zl_ContentInfo(coin_ContentInfoID, coin_ParentID, coin_IdxCode, coin_Iorder, "
+                "coin_Name, coin_memo, coin_Type, coin_WorkContent) values (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                {id, parentId, code, order, item.value("name"_L1).toString(), memo, kind, QString()})) {
             *error = db.lastError();
             return false;
         }
@@ -80,8 +81,8 @@ bool LibraryBuilder::writeTree(DbConnection &db, const QJsonArray &items, int ki
                 return false;
         for (const QJsonValue &v : item.value("comments"_L1).toArray()) {
             const QJsonArray comment = v.toArray();
-            if (!writeProperty(db, id, ++valueOrder, QString(), comment.at(0).toString(), comment.at(1).toString(),
-                               error))
+            if (!writeProperty(db, id, ++valueOrder, QString(), comment.at(0).toString(),
+                               comment.at(1).toString(), error))
                 return false;
         }
         if (!writeTree(db, item.value("children"_L1).toArray(), kind, id, code, error))
@@ -109,10 +110,12 @@ bool LibraryBuilder::write(const QString &targetPath, QString *error) const
             const QJsonObject item = value.toObject();
             const QString id = StableId::checked(item.value("id"_L1).toString());
             ++order;
-            if (!db.execute(u"insert into zl_ContentInfo(coin_ContentInfoID, coin_ParentID, coin_IdxCode, coin_Iorder, "
-                            "coin_Name, coin_memo, coin_Type, coin_WorkContent) values (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                            {id, RootId, code3(order), order, item.value("name"_L1).toString(),
-                             item.value("value"_L1).toString(), int(ProjectInfo), QString()})) {
+            if (!db.execute(
+                    u"insert into zl_ContentInfo(coin_ContentInfoID, coin_ParentID, coin_IdxCode, "
+                    u"coin_Iorder, "
+                    "coin_Name, coin_memo, coin_Type, coin_WorkContent) values (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                    {id, RootId, code3(order), order, item.value("name"_L1).toString(),
+                     item.value("value"_L1).toString(), int(ProjectInfo), QString()})) {
                 *error = db.lastError();
                 return false;
             }
@@ -124,7 +127,8 @@ bool LibraryBuilder::write(const QString &targetPath, QString *error) const
         const std::pair<const char *, int> trees[] = {
             {"general", General}, {"system", System}, {"rules", Rules}, {"comments", Comments}};
         for (const auto &[key, kind] : trees)
-            if (!writeTree(db, m_source.value(QLatin1StringView(key)).toArray(), kind, RootId, QString(), error))
+            if (!writeTree(db, m_source.value(QLatin1StringView(key)).toArray(), kind, RootId, QString(),
+                           error))
                 return false;
         if (!transaction.commit()) {
             *error = db.lastError();

@@ -71,7 +71,8 @@ QList<ItemRow> rowsOf(const QJsonArray &items)
         ++serial;
         const QJsonArray parts = item.value("parts"_L1).toArray();
         if (parts.isEmpty()) {
-            ItemRow row{item.value("name"_L1).toString(), {}, item.value("req"_L1).toString(), {}, true, 1, serial};
+            ItemRow row{
+                item.value("name"_L1).toString(), {}, item.value("req"_L1).toString(), {}, true, 1, serial};
             if (item.contains("gb"_L1))
                 row.spec = item;
             rows.append(row);
@@ -133,9 +134,10 @@ bool LotFormLayout::build(const QJsonObject &form, FormSheet **out, QString *err
     const FormSheet::Style small{9, false, Center};
     const int labelCols[3][2] = {{1, 5}, {10, 14}, {19, 22}};
     const int valueCols[3][2] = {{6, 9}, {15, 18}, {23, 26}};
-    const QString labels[3][3] = {{u"单位（子单位）工程名称"_s, u"分部（子分部）工程名称"_s, u"分项工程名称"_s},
-                                  {u"施工单位"_s, u"项目负责人"_s, u"检验批容量"_s},
-                                  {u"分包单位"_s, u"分包单位项目负责人"_s, u"验收部位"_s}};
+    const QString labels[3][3] = {
+        {u"单位（子单位）工程名称"_s, u"分部（子分部）工程名称"_s, u"分项工程名称"_s},
+        {u"施工单位"_s, u"项目负责人"_s, u"检验批容量"_s},
+        {u"分包单位"_s, u"分包单位项目负责人"_s, u"验收部位"_s}};
     for (int r = 0; r < 3; ++r) {
         const int row = 3 + r;
         sheet->setRowHeight(row, 30);
@@ -174,7 +176,8 @@ bool LotFormLayout::build(const QJsonObject &form, FormSheet **out, QString *err
         sheet->put(CellRange(1, switchRow, 8, switchRow), u"适用类别（在选用项打√）"_s, small);
         int col = 9;
         for (int i = 0; i < switches.size(); ++i) {
-            sheet->put(CellRange(col, switchRow, col + 1, switchRow), switches.at(i).toString(), {8, false, Center});
+            sheet->put(CellRange(col, switchRow, col + 1, switchRow), switches.at(i).toString(),
+                       {8, false, Center});
             sheet->checkBox(col + 2, switchRow, i == 0);
             switchCols.append(col + 2);
             col += 3;
@@ -197,7 +200,8 @@ bool LotFormLayout::build(const QJsonObject &form, FormSheet **out, QString *err
             int lines = linesFor(item.part, 75, 9);
             if (item.partCount == 1)
                 lines = std::max(lines, linesFor(item.name, item.part.isEmpty() ? 150 : 75, 9));
-            sheet->setRowHeight(row, std::max(heightFor(lines, 9), heightFor(linesFor(item.req, 75, reqPoints), reqPoints)));
+            sheet->setRowHeight(
+                row, std::max(heightFor(lines, 9), heightFor(linesFor(item.req, 75, reqPoints), reqPoints)));
             if (item.first) {
                 const int last = row + item.partCount - 1;
                 sheet->put(CellRange(2, row, 2, last), QString::number(item.serial), {0, false, Center});

@@ -35,8 +35,10 @@ void sun(QPainter &p, QPointF centre, double radius)
 void cloud(QPainter &p, QRectF box, QColor color)
 {
     QPainterPath path;
-    path.addEllipse(QRectF(box.left(), box.top() + box.height() * 0.35, box.width() * 0.5, box.height() * 0.6));
-    path.addEllipse(QRectF(box.left() + box.width() * 0.25, box.top(), box.width() * 0.5, box.height() * 0.75));
+    path.addEllipse(
+        QRectF(box.left(), box.top() + box.height() * 0.35, box.width() * 0.5, box.height() * 0.6));
+    path.addEllipse(
+        QRectF(box.left() + box.width() * 0.25, box.top(), box.width() * 0.5, box.height() * 0.75));
     path.addEllipse(QRectF(box.left() + box.width() * 0.5, box.top() + box.height() * 0.3, box.width() * 0.5,
                            box.height() * 0.65));
     p.setPen(QPen(color.darker(140), 1));

@@ -37,8 +37,7 @@ const QHash<QString, QString> &settingsTables()
 
 TemplateProjectBuilder::TemplateProjectBuilder(const QString &contentDir, const LibraryBuilder &library)
     : m_contentDir(contentDir), m_library(library)
-{
-}
+{}
 
 bool TemplateProjectBuilder::fail(QString *error, const QString &text) const
 {
@@ -46,7 +45,8 @@ bool TemplateProjectBuilder::fail(QString *error, const QString &text) const
     return false;
 }
 
-TemplateProjectBuilder::Node TemplateProjectBuilder::child(const Node &parent, int order, const QString &id) const
+TemplateProjectBuilder::Node TemplateProjectBuilder::child(const Node &parent, int order,
+                                                           const QString &id) const
 {
     Node node;
     node.id = id;
@@ -69,7 +69,8 @@ bool TemplateProjectBuilder::build(const QString &sourcePath, const QString &tar
     m_editDate = m_project.value("editDate"_L1).toString();
     const QString catalogPath = m_project.value("catalog"_L1).toString();
     m_catalog = {};
-    if (!catalogPath.isEmpty() && !FormFile::readJson(QDir(m_contentDir).filePath(catalogPath), &m_catalog, error))
+    if (!catalogPath.isEmpty() &&
+        !FormFile::readJson(QDir(m_contentDir).filePath(catalogPath), &m_catalog, error))
         return false;
 
     QDir().mkpath(QFileInfo(targetPath).absolutePath());
@@ -86,16 +87,17 @@ bool TemplateProjectBuilder::build(const QString &sourcePath, const QString &tar
                                       m_project.value("evaluationMethod"_L1).toInt(), &reason))
         return fail(error, reason);
     DbTransaction transaction(db);
-    if (!db.execute(u"update zl_config set conf_NodeID = ?, conf_EditDate = ?"_s, {configId, m_editDate})
-        || !db.execute(u"update zl_TemplateInfo set tlin_NodeID = ?"_s, {templateInfoId}))
+    if (!db.execute(u"update zl_config set conf_NodeID = ?, conf_EditDate = ?"_s, {configId, m_editDate}) ||
+        !db.execute(u"update zl_TemplateInfo set tlin_NodeID = ?"_s, {templateInfoId}))
         return fail(error, db.lastError());
 
     if (m_project.value("projectInfo"_L1).toBool(true)) {
         int order = 0;
         for (const LibraryBuilder::ProjectItem &item : m_library.projectItems()) {
-            if (!db.execute(u"insert into zl_ProjectInfo(prin_ProjectInfoID, prin_Iorder, prin_Code, prin_Name, "
-                            "prin_Memo) values (?, ?, ?, ?, ?)"_s,
-                            {item.id, ++order, QString(), item.name, item.value}))
+            if (!db.execute(
+                    u"insert into zl_ProjectInfo(prin_ProjectInfoID, prin_Iorder, prin_Code, prin_Name, "
+                    "prin_Memo) values (?, ?, ?, ?, ?)"_s,
+                    {item.id, ++order, QString(), item.name, item.value}))
                 return fail(error, db.lastError());
         }
     }
@@ -136,19 +138,22 @@ bool TemplateProjectBuilder::writeCatalog(const QJsonObject &catalog, QString *e
             if (!subCode.startsWith(code))
                 return fail(error, u"sub-division %1 is not inside division %2"_s.arg(subCode, code));
             // The sub-division rows keep fsna_FbNodeID empty; membership is by code prefix.
-            if (!m_db->execute(u"insert into zl_FbSubName(fsna_FbNodeID, fsna_SubNodeID, fsna_Iorder, fsna_Code, "
-                               "fsna_Name) values (?, ?, ?, ?, ?)"_s,
-                               {QString(), StableId::derive(ns, u"sub/"_s + subCode), ++subOrder, subCode,
-                                sub.value("name"_L1).toString()}))
+            if (!m_db->execute(
+                    u"insert into zl_FbSubName(fsna_FbNodeID, fsna_SubNodeID, fsna_Iorder, fsna_Code, "
+                    "fsna_Name) values (?, ?, ?, ?, ?)"_s,
+                    {QString(), StableId::derive(ns, u"sub/"_s + subCode), ++subOrder, subCode,
+                     sub.value("name"_L1).toString()}))
                 return fail(error, m_db->lastError());
             for (const QJsonValue &i : sub.value("items"_L1).toArray()) {
                 const QStringList pair = i.toString().split(u' ');
                 if (pair.size() != 2 || !pair.first().startsWith(subCode))
-                    return fail(error, u"sub-item \"%1\" must be \"code name\" inside %2"_s.arg(i.toString(), subCode));
-                if (!m_db->execute(u"insert into zl_FbThiName(ftna_NodeID, ftna_Iorder, ftna_Code, ftna_Name) "
-                                   "values (?, ?, ?, ?)"_s,
-                                   {StableId::derive(ns, u"item/"_s + pair.first()), ++itemOrder, pair.first(),
-                                    pair.last()}))
+                    return fail(error, u"sub-item \"%1\" must be \"code name\" inside %2"_s.arg(i.toString(),
+                                                                                                subCode));
+                if (!m_db->execute(
+                        u"insert into zl_FbThiName(ftna_NodeID, ftna_Iorder, ftna_Code, ftna_Name) "
+                        "values (?, ?, ?, ?)"_s,
+                        {StableId::derive(ns, u"item/"_s + pair.first()), ++itemOrder, pair.first(),
+                         pair.last()}))
                     return fail(error, m_db->lastError());
             }
         }
@@ -159,12 +164,13 @@ bool TemplateProjectBuilder::writeCatalog(const QJsonObject &catalog, QString *e
 bool TemplateProjectBuilder::insertNode(const Node &node, const QString &code, const QString &name, int type,
                                         int flag, bool isGB, const QByteArray &document, QString *error)
 {
-    if (m_db->execute(u"insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, main_Iorder, "
-                      "main_Code, main_Name, main_Type, main_IsShow, main_Flag, main_IsGB, main_IsSGDW, "
-                      "main_IsJLDW, main_FileStream, main_EditDate) values (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 0, 0, ?, ?)"_s,
-                      {node.id, node.parentId, node.idxCode, node.order, code, name, type, flag, isGB ? 1 : 0,
-                       document.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(document),
-                       m_editDate}))
+    if (m_db->execute(
+            u"insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, main_Iorder, "
+            "main_Code, main_Name, main_Type, main_IsShow, main_Flag, main_IsGB, main_IsSGDW, "
+            "main_IsJLDW, main_FileStream, main_EditDate) values (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, 0, 0, ?, ?)"_s,
+            {node.id, node.parentId, node.idxCode, node.order, code, name, type, flag, isGB ? 1 : 0,
+             document.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(document),
+             m_editDate}))
         return true;
     return fail(error, m_db->lastError());
 }
@@ -189,8 +195,8 @@ bool TemplateProjectBuilder::writeEntries(const QJsonArray &entries, const Node 
                 return false;
             continue;
         }
-        if (!insertNode(node, entry.value("code"_L1).toString(), entry.value("dir"_L1).toString(), 0, 0, false, {},
-                        error))
+        if (!insertNode(node, entry.value("code"_L1).toString(), entry.value("dir"_L1).toString(), 0, 0,
+                        false, {}, error))
             return false;
         if (!writeEntries(entry.value("children"_L1).toArray(), node, error))
             return false;
@@ -214,22 +220,25 @@ bool TemplateProjectBuilder::writeCatalogDivision(const QString &code, const Nod
 
     Node divisionNode = position;
     divisionNode.id = StableId::derive(m_idNamespace, u"dir/"_s + code);
-    if (!insertNode(divisionNode, code, code + u" "_s + division.value("name"_L1).toString(), 0, 0, false, {}, error))
+    if (!insertNode(divisionNode, code, code + u" "_s + division.value("name"_L1).toString(), 0, 0, false, {},
+                    error))
         return false;
     int subOrder = 0;
     for (const QJsonValue &s : division.value("subs"_L1).toArray()) {
         const QJsonObject sub = s.toObject();
         const QString subCode = sub.value("code"_L1).toString();
-        const Node subNode = child(divisionNode, ++subOrder, StableId::derive(m_idNamespace, u"dir/"_s + subCode));
-        if (!insertNode(subNode, subCode, subCode + u" "_s + sub.value("name"_L1).toString(), 0, 0, false, {}, error))
+        const Node subNode =
+            child(divisionNode, ++subOrder, StableId::derive(m_idNamespace, u"dir/"_s + subCode));
+        if (!insertNode(subNode, subCode, subCode + u" "_s + sub.value("name"_L1).toString(), 0, 0, false, {},
+                        error))
             return false;
         int itemOrder = 0;
         for (const QJsonValue &i : sub.value("items"_L1).toArray()) {
             const QStringList pair = i.toString().split(u' ');
             const Node itemNode =
                 child(subNode, ++itemOrder, StableId::derive(m_idNamespace, u"dir/"_s + pair.first()));
-            if (!insertNode(itemNode, pair.first(), pair.first() + u" "_s + pair.last() + u"检验批"_s, 0, 0, false,
-                            {}, error))
+            if (!insertNode(itemNode, pair.first(), pair.first() + u" "_s + pair.last() + u"检验批"_s, 0, 0,
+                            false, {}, error))
                 return false;
             if (!writeEntries(formsUnder.take(pair.first()), itemNode, error))
                 return false;
@@ -244,8 +253,8 @@ bool TemplateProjectBuilder::writeCatalogDivision(const QString &code, const Nod
 bool TemplateProjectBuilder::writeForm(const QJsonObject &entry, const Node &node, QString *error)
 {
     FormFile form;
-    if (!form.load(QDir(m_contentDir).filePath(entry.value("form"_L1).toString()), entry.value("override"_L1).toObject(),
-                   error))
+    if (!form.load(QDir(m_contentDir).filePath(entry.value("form"_L1).toString()),
+                   entry.value("override"_L1).toObject(), error))
         return false;
     const QJsonObject &description = form.description();
     FormSheet &sheet = form.sheet();
@@ -261,9 +270,10 @@ bool TemplateProjectBuilder::writeForm(const QJsonObject &entry, const Node &nod
         const QString itemId = m_library.projectItemId(binding.item);
         if (itemId.isEmpty())
             return fail(error, u"%1 binds \"%2\", which the library does not hold"_s.arg(name, binding.item));
-        if (!m_db->execute(u"insert into zl_CellInfo(clif_ManagerInfoID, clif_ContentInfoID, clif_Sheet, clif_Row, "
-                           "clif_Col, clif_Type, clif_CodeName) values (?, ?, 0, ?, ?, 4, ?)"_s,
-                           {node.id, itemId, binding.row, binding.col, binding.item}))
+        if (!m_db->execute(
+                u"insert into zl_CellInfo(clif_ManagerInfoID, clif_ContentInfoID, clif_Sheet, clif_Row, "
+                "clif_Col, clif_Type, clif_CodeName) values (?, ?, 0, ?, ?, 4, ?)"_s,
+                {node.id, itemId, binding.row, binding.col, binding.item}))
             return fail(error, m_db->lastError());
     }
     int runOrder = 0;
@@ -278,13 +288,33 @@ bool TemplateProjectBuilder::writeForm(const QJsonObject &entry, const Node &nod
         ++setOrder;
         const QVariant over = row.over ? QVariant(*row.over) : QVariant(QMetaType(QMetaType::Double));
         if (!m_db->execute(
-                u"insert into zl_StandardSet(stse_StandardSetID, stse_ManagerInfoID, stse_Iorder, stse_SheetIndex, "
-                "stse_GroupRow, stse_GroupCol, stse_Row, stse_StartCol, stse_EndCol, stse_GBRate, stse_QBRate, "
-                "stse_ErrRate, stse_GBOver, stse_QBOver, stse_GBHyper, stse_GBUnder, stse_QBHyper, stse_QBUnder, "
+                u"insert into zl_StandardSet(stse_StandardSetID, stse_ManagerInfoID, stse_Iorder, "
+                u"stse_SheetIndex, "
+                "stse_GroupRow, stse_GroupCol, stse_Row, stse_StartCol, stse_EndCol, stse_GBRate, "
+                "stse_QBRate, "
+                "stse_ErrRate, stse_GBOver, stse_QBOver, stse_GBHyper, stse_GBUnder, stse_QBHyper, "
+                "stse_QBUnder, "
                 "stse_Unit, stse_PDRow, stse_PDCol) values (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                {StableId::derive(node.id, u"set/%1"_s.arg(setOrder)), node.id, setOrder, row.groupRow, row.groupCol,
-                 row.row, row.startCol, row.endCol, row.gbRate, row.qbRate, row.errRate, over, over, row.gbUpper,
-                 row.gbLower, row.qbUpper, row.qbLower, row.unit, row.pdRow, row.pdCol}))
+                {StableId::derive(node.id, u"set/%1"_s.arg(setOrder)),
+                 node.id,
+                 setOrder,
+                 row.groupRow,
+                 row.groupCol,
+                 row.row,
+                 row.startCol,
+                 row.endCol,
+                 row.gbRate,
+                 row.qbRate,
+                 row.errRate,
+                 over,
+                 over,
+                 row.gbUpper,
+                 row.gbLower,
+                 row.qbUpper,
+                 row.qbLower,
+                 row.unit,
+                 row.pdRow,
+                 row.pdCol}))
             return fail(error, m_db->lastError());
     }
     const QJsonObject settings = description.value("settings"_L1).toObject();
@@ -293,7 +323,8 @@ bool TemplateProjectBuilder::writeForm(const QJsonObject &entry, const Node &nod
     return true;
 }
 
-bool TemplateProjectBuilder::writeSettingsRow(const QString &nodeId, const QJsonObject &settings, QString *error)
+bool TemplateProjectBuilder::writeSettingsRow(const QString &nodeId, const QJsonObject &settings,
+                                              QString *error)
 {
     const QString table = settings.value("table"_L1).toString();
     if (!settingsTables().contains(table))
@@ -319,7 +350,8 @@ bool TemplateProjectBuilder::writeSettingsRow(const QString &nodeId, const QJson
         values << value;
     }
     const QString placeholders = QStringList(columns.size(), u"?"_s).join(u", "_s);
-    if (!m_db->execute(u"insert into %1(%2) values (%3)"_s.arg(table, columns.join(u", "_s), placeholders), values))
+    if (!m_db->execute(u"insert into %1(%2) values (%3)"_s.arg(table, columns.join(u", "_s), placeholders),
+                       values))
         return fail(error, m_db->lastError());
     return true;
 }

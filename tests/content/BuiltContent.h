@@ -56,9 +56,11 @@ public:
     {
         QList<TemplateNode> nodes;
         QSqlQuery query;
-        db.select(query, u"select m.main_ManagerInfoID, m.main_Name, m.main_Code, p.main_Name, m.main_Flag, "
-                         "m.main_IsGB, m.main_FileStream from zl_ManagerInfo m left join zl_ManagerInfo p "
-                         "on p.main_ManagerInfoID = m.main_ParentID where m.main_Type = 1 order by m.main_IdxCode"_s);
+        db.select(
+            query,
+            u"select m.main_ManagerInfoID, m.main_Name, m.main_Code, p.main_Name, m.main_Flag, "
+            "m.main_IsGB, m.main_FileStream from zl_ManagerInfo m left join zl_ManagerInfo p "
+            "on p.main_ManagerInfoID = m.main_ParentID where m.main_Type = 1 order by m.main_IdxCode"_s);
         while (query.next()) {
             TemplateNode node;
             node.id = query.value(0).toString();
@@ -67,8 +69,8 @@ public:
             node.parentName = query.value(3).toString();
             node.flag = query.value(4).toInt();
             node.isGB = query.value(5).toInt() != 0;
-            if (!WorkbookCodec::decode(query.value(6).toByteArray(), &node.data, &node.decodeError)
-                && node.decodeError.isEmpty())
+            if (!WorkbookCodec::decode(query.value(6).toByteArray(), &node.data, &node.decodeError) &&
+                node.decodeError.isEmpty())
                 node.decodeError = u"undecodable"_s;
             nodes << node;
         }

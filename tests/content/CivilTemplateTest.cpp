@@ -46,8 +46,9 @@ TEST_F(CivilTemplateTest, TheTreeFollowsTheCurrentDivisionNumbering)
 {
     // Every sub-item of the two structural divisions has its lot directory, coded as in GB 50300-2013.
     QSqlQuery query;
-    ASSERT_TRUE(m_db.select(query, u"select ftna_Code, ftna_Name from zl_FbThiName where ftna_Code like '01%' "
-                                   "or ftna_Code like '02%'"_s));
+    ASSERT_TRUE(m_db.select(query,
+                            u"select ftna_Code, ftna_Name from zl_FbThiName where ftna_Code like '01%' "
+                            "or ftna_Code like '02%'"_s));
     int items = 0;
     while (query.next()) {
         ++items;
@@ -59,15 +60,19 @@ TEST_F(CivilTemplateTest, TheTreeFollowsTheCurrentDivisionNumbering)
             << qPrintable(name);
     }
     EXPECT_GT(items, 90);
-    EXPECT_EQ(m_db.scalar(u"select ftna_Name from zl_FbThiName where ftna_Code = '010501'"_s).toString(), u"土方开挖"_s);
-    EXPECT_EQ(m_db.scalar(u"select ftna_Name from zl_FbThiName where ftna_Code = '020201'"_s).toString(), u"砖砌体"_s);
+    EXPECT_EQ(m_db.scalar(u"select ftna_Name from zl_FbThiName where ftna_Code = '010501'"_s).toString(),
+              u"土方开挖"_s);
+    EXPECT_EQ(m_db.scalar(u"select ftna_Name from zl_FbThiName where ftna_Code = '020201'"_s).toString(),
+              u"砖砌体"_s);
     EXPECT_EQ(m_db.scalar(u"select count(*) from zl_FbFirName"_s).toInt(), 10);
     // A lot template's position code extends its directory's, so the tree loads it underneath.
-    EXPECT_EQ(m_db.scalar(u"select count(*) from zl_ManagerInfo t join zl_ManagerInfo d on d.main_ManagerInfoID = "
-                          "t.main_ParentID where t.main_Type = 1 and substr(t.main_IdxCode, 1, length(d.main_IdxCode)) "
-                          "<> d.main_IdxCode"_s)
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        m_db.scalar(
+                u"select count(*) from zl_ManagerInfo t join zl_ManagerInfo d on d.main_ManagerInfoID = "
+                "t.main_ParentID where t.main_Type = 1 and substr(t.main_IdxCode, 1, length(d.main_IdxCode)) "
+                "<> d.main_IdxCode"_s)
+            .toInt(),
+        0);
 }
 
 TEST_F(CivilTemplateTest, AtLeastTwelveDistinctLotFormsForCommonItems)
@@ -77,9 +82,10 @@ TEST_F(CivilTemplateTest, AtLeastTwelveDistinctLotFormsForCommonItems)
         if (node.flag == 0 && node.parentName.contains(u"检验批"_s))
             forms << node.name;
     EXPECT_GE(forms.size(), 12);
-    for (const QString &name : {u"土方开挖检验批质量验收记录"_s, u"模板安装检验批质量验收记录"_s,
-                                u"钢筋安装检验批质量验收记录"_s, u"现浇结构位置和尺寸偏差检验批质量验收记录"_s,
-                                u"砖砌体检验批质量验收记录"_s, u"填充墙砌体检验批质量验收记录"_s})
+    for (const QString &name :
+         {u"土方开挖检验批质量验收记录"_s, u"模板安装检验批质量验收记录"_s, u"钢筋安装检验批质量验收记录"_s,
+          u"现浇结构位置和尺寸偏差检验批质量验收记录"_s, u"砖砌体检验批质量验收记录"_s,
+          u"填充墙砌体检验批质量验收记录"_s})
         EXPECT_TRUE(forms.contains(name)) << qPrintable(name);
 }
 
@@ -109,7 +115,8 @@ TEST_F(CivilTemplateTest, StandardSetsCarryTheTolerancesOfTheCodes)
         {u"钢筋加工检验批质量验收记录"_s, u"020102"_s, u"弯起钢筋的弯折位置"_s, 20, -20, 80, 20},
         // With a tick-one group the first column (柱基基坑基槽) is the one ticked.
         {u"土方开挖检验批质量验收记录"_s, u"010501"_s, u"标高"_s, 0, -50, 100, 0},
-        {u"土方开挖检验批质量验收记录"_s, u"010501"_s, u"长度、宽度（由设计中心线向两边量）"_s, 200, -50, 100, 200},
+        {u"土方开挖检验批质量验收记录"_s, u"010501"_s, u"长度、宽度（由设计中心线向两边量）"_s, 200, -50, 100,
+         200},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.form + u" / "_s + c.label));
@@ -119,10 +126,12 @@ TEST_F(CivilTemplateTest, StandardSetsCarryTheTolerancesOfTheCodes)
         const auto pos = BuiltContent::find(sheet, c.label);
         ASSERT_TRUE(pos.has_value());
         QSqlQuery query;
-        ASSERT_TRUE(m_db.select(query, u"select stse_GBHyper, stse_GBUnder, stse_GBRate, stse_QBHyper, stse_GroupRow, "
-                                       "stse_GroupCol from zl_StandardSet where stse_ManagerInfoID = ? and stse_Row = ? "
-                                       "and stse_Unit = 0 order by stse_Iorder"_s,
-                                {node->id, pos->row}));
+        ASSERT_TRUE(
+            m_db.select(query,
+                        u"select stse_GBHyper, stse_GBUnder, stse_GBRate, stse_QBHyper, stse_GroupRow, "
+                        "stse_GroupCol from zl_StandardSet where stse_ManagerInfoID = ? and stse_Row = ? "
+                        "and stse_Unit = 0 order by stse_Iorder"_s,
+                        {node->id, pos->row}));
         ASSERT_TRUE(query.next());
         if (query.value(4).toInt() > 0)
             EXPECT_EQ(sheet.cell(query.value(5).toInt(), query.value(4).toInt()).text, u"√"_s);
@@ -141,9 +150,11 @@ TEST_F(CivilTemplateTest, TickOneGroupsGiveEachColumnItsOwnBounds)
     const auto row = BuiltContent::find(sheet, u"标高"_s);
     ASSERT_TRUE(row.has_value());
     QSqlQuery query;
-    ASSERT_TRUE(m_db.select(query, u"select stse_GroupRow, stse_GroupCol, stse_GBHyper, stse_GBUnder from zl_StandardSet "
-                                   "where stse_ManagerInfoID = ? and stse_Row = ? and stse_Unit = 0 order by stse_Iorder"_s,
-                            {node->id, row->row}));
+    ASSERT_TRUE(
+        m_db.select(query,
+                    u"select stse_GroupRow, stse_GroupCol, stse_GBHyper, stse_GBUnder from zl_StandardSet "
+                    "where stse_ManagerInfoID = ? and stse_Row = ? and stse_Unit = 0 order by stse_Iorder"_s,
+                    {node->id, row->row}));
     QList<std::pair<double, double>> bounds;
     QSet<int> switches;
     int ticked = 0;
@@ -161,7 +172,10 @@ TEST_F(CivilTemplateTest, TickOneGroupsGiveEachColumnItsOwnBounds)
 TEST_F(CivilTemplateTest, MarkedTemplatesCarryTheirSettingsRows)
 {
     for (int flag : {1, 2, 3})
-        EXPECT_EQ(m_db.scalar(u"select count(*) from zl_ManagerInfo where main_Type = 1 and main_Flag = ?"_s, {flag}).toInt(), 1)
+        EXPECT_EQ(m_db.scalar(u"select count(*) from zl_ManagerInfo where main_Type = 1 and main_Flag = ?"_s,
+                              {flag})
+                      .toInt(),
+                  1)
             << "flag " << flag;
 
     const auto *subItem = byFlag(1);
@@ -174,13 +188,17 @@ TEST_F(CivilTemplateTest, MarkedTemplatesCarryTheirSettingsRows)
     const int start = pd.value(u"pise_StartRow"_s).toInt();
     const int end = pd.value(u"pise_EndRow"_s).toInt();
     EXPECT_LE(start, end);
-    EXPECT_TRUE(BuiltContent::inside(record, pd.value(u"pise_FxNameCol"_s).toInt(), pd.value(u"pise_FxNameRow"_s).toInt()));
-    EXPECT_TRUE(BuiltContent::inside(record, pd.value(u"pise_JYPCountCol"_s).toInt(), pd.value(u"pise_JYPCountRow"_s).toInt()));
+    EXPECT_TRUE(BuiltContent::inside(record, pd.value(u"pise_FxNameCol"_s).toInt(),
+                                     pd.value(u"pise_FxNameRow"_s).toInt()));
+    EXPECT_TRUE(BuiltContent::inside(record, pd.value(u"pise_JYPCountCol"_s).toInt(),
+                                     pd.value(u"pise_JYPCountRow"_s).toInt()));
     // Method 0 writes both parties' conclusions into one row.
-    EXPECT_TRUE(BuiltContent::inside(record, pd.value(u"pise_SGDWCheckResultCol"_s).toInt(), pd.value(u"pise_CheckResultRow"_s).toInt()));
-    EXPECT_TRUE(BuiltContent::inside(record, pd.value(u"pise_JLDWCheckResultCol"_s).toInt(), pd.value(u"pise_CheckResultRow"_s).toInt()));
-    for (const QString &column : {u"pise_NameCol"_s, u"pise_SGDWResultCol"_s, u"pise_JLDWResultCol"_s, u"pise_JYPNameCol"_s,
-                                   u"pise_AmountCol"_s})
+    EXPECT_TRUE(BuiltContent::inside(record, pd.value(u"pise_SGDWCheckResultCol"_s).toInt(),
+                                     pd.value(u"pise_CheckResultRow"_s).toInt()));
+    EXPECT_TRUE(BuiltContent::inside(record, pd.value(u"pise_JLDWCheckResultCol"_s).toInt(),
+                                     pd.value(u"pise_CheckResultRow"_s).toInt()));
+    for (const QString &column : {u"pise_NameCol"_s, u"pise_SGDWResultCol"_s, u"pise_JLDWResultCol"_s,
+                                  u"pise_JYPNameCol"_s, u"pise_AmountCol"_s})
         for (int row : {start, end})
             EXPECT_TRUE(BuiltContent::inside(record, pd.value(column).toInt(), row)) << qPrintable(column);
     EXPECT_GE(pd.value(u"pise_JYPNameCol"_s).toInt(), 2) << "the running number goes left of the lot name";
@@ -192,12 +210,14 @@ TEST_F(CivilTemplateTest, MarkedTemplatesCarryTheirSettingsRows)
     QSqlQuery fb;
     ASSERT_TRUE(m_db.select(fb, u"select * from zl_FbStatInfo"_s));
     ASSERT_TRUE(fb.next());
-    const QStringList letterColumns = {u"fsin_NameCol"_s, u"fsin_BhCol1"_s, u"fsin_BhCol2"_s, u"fsin_BhCol3"_s,
-                                       u"fsin_BhCol4"_s, u"fsin_SubCheckNameCol"_s, u"fsin_SubCheckCountCol"_s,
-                                       u"fsin_SubSGDWCol"_s, u"fsin_SubJLDWCol"_s};
+    const QStringList letterColumns = {
+        u"fsin_NameCol"_s,          u"fsin_BhCol1"_s,     u"fsin_BhCol2"_s,
+        u"fsin_BhCol3"_s,           u"fsin_BhCol4"_s,     u"fsin_SubCheckNameCol"_s,
+        u"fsin_SubCheckCountCol"_s, u"fsin_SubSGDWCol"_s, u"fsin_SubJLDWCol"_s};
     for (const QString &column : letterColumns) {
         const int col = CellName::columnNumber(fb.value(column).toString());
-        EXPECT_TRUE(BuiltContent::inside(divisionSheet, col, fb.value(u"fsin_StartRow"_s).toInt())) << qPrintable(column);
+        EXPECT_TRUE(BuiltContent::inside(divisionSheet, col, fb.value(u"fsin_StartRow"_s).toInt()))
+            << qPrintable(column);
     }
     EXPECT_LT(fb.value(u"fsin_StartRow"_s).toInt(), fb.value(u"fsin_EndRow"_s).toInt());
     EXPECT_TRUE(BuiltContent::inside(divisionSheet, 1, fb.value(u"fsin_EndRow"_s).toInt()));
@@ -235,8 +255,16 @@ TEST_F(CivilTemplateTest, ConcreteEvaluationTemplateReachesTheVerdictsOfTheStand
         QString verdict;
     };
     const QList<Case> cases = {
-        {u"E4 statistical"_s, u"C30"_s, {38.5, 36.2, 41.0, 35.4, 39.8, 37.6, 34.1, 40.2, 36.9, 38.8, 33.5, 39.1}, true, u"合格"_s},
-        {u"E5 floor on S"_s, u"C30"_s, {32.0, 33.5, 31.8, 32.9, 33.1, 32.4, 31.6, 33.0, 32.7, 33.2}, false, u"不合格"_s},
+        {u"E4 statistical"_s,
+         u"C30"_s,
+         {38.5, 36.2, 41.0, 35.4, 39.8, 37.6, 34.1, 40.2, 36.9, 38.8, 33.5, 39.1},
+         true,
+         u"合格"_s},
+        {u"E5 floor on S"_s,
+         u"C30"_s,
+         {32.0, 33.5, 31.8, 32.9, 33.1, 32.4, 31.6, 33.0, 32.7, 33.2},
+         false,
+         u"不合格"_s},
         {u"E2 non-statistical"_s, u"C30"_s, {30.8, 33.1, 32.3, 30.8, 36.7, 30.8, 31.7}, false, u"不合格"_s},
         {u"E6 C60"_s, u"C60"_s, {66.5, 68.2, 70.1, 65.9, 69.4, 67.3}, true, u"合格"_s},
     };
@@ -267,7 +295,8 @@ TEST_F(CivilTemplateTest, ConcreteEvaluationTemplateReachesTheVerdictsOfTheStand
         workbook.setCellText(0, level->col, level->row, c.grade);
         ASSERT_GE(valueCells.size(), c.values.size());
         for (int i = 0; i < c.values.size(); ++i)
-            workbook.setCellText(0, valueCells.at(i).col, valueCells.at(i).row, Cell::numberText(c.values.at(i)));
+            workbook.setCellText(0, valueCells.at(i).col, valueCells.at(i).row,
+                                 Cell::numberText(c.values.at(i)));
         const ConcreteEvaluator::Result result = ConcreteEvaluator::evaluate(workbook, 0);
         ASSERT_EQ(result.status, ConcreteEvaluator::Result::Status::Evaluated) << qPrintable(result.message);
         EXPECT_EQ(result.count, c.values.size());
@@ -282,15 +311,16 @@ TEST(EmptyCivilTemplate, IsACurrentProjectWithoutNodesOrCatalog)
     ASSERT_TRUE(db.open(BuiltContent::emptyCivilTemplate(), true));
     EXPECT_EQ(db.scalar(u"select conf_FileVer from zl_config"_s).toInt(), 9);
     EXPECT_EQ(db.scalar(u"select tlin_Type from zl_TemplateInfo"_s).toInt(), 0);
-    for (const QString &table : {u"zl_ManagerInfo"_s, u"zl_ProjectInfo"_s, u"zl_FbFirName"_s, u"zl_FbSubName"_s,
-                                 u"zl_FbThiName"_s, u"zl_StandardSet"_s, u"zl_CellInfo"_s})
+    for (const QString &table : {u"zl_ManagerInfo"_s, u"zl_ProjectInfo"_s, u"zl_FbFirName"_s,
+                                 u"zl_FbSubName"_s, u"zl_FbThiName"_s, u"zl_StandardSet"_s, u"zl_CellInfo"_s})
         EXPECT_EQ(db.scalar(u"select count(*) from "_s + table).toInt(), 0) << qPrintable(table);
 }
 
 TEST(CivilTemplateCli, TreeShowsTheStructure)
 {
-    const CliRunner::Result result = CliRunner::run(QStringLiteral(TESSEL_CLI_PATH), BuiltContent::programDir(),
-                                                    {u"tree"_s, BuiltContent::civilTemplate()});
+    const CliRunner::Result result =
+        CliRunner::run(QStringLiteral(TESSEL_CLI_PATH), BuiltContent::programDir(),
+                       {u"tree"_s, BuiltContent::civilTemplate()});
     ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
     const QStringList lines = result.out.split(u'\n');
     auto indexOf = [&](const QString &line) { return lines.indexOf(line); };

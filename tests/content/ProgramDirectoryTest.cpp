@@ -39,7 +39,8 @@ QMap<QString, QByteArray> digestTree(const QString &root)
         const QString path = it.next();
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        files.insert(QDir(root).relativeFilePath(path), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1));
+        files.insert(QDir(root).relativeFilePath(path),
+                     QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1));
     }
     return files;
 }
@@ -59,7 +60,8 @@ TEST(ProgramDirectory, SettingsNameExistingFoldersPicturesAndNoPublicHost)
     EXPECT_TRUE(QDir(settings.templateDir()).exists());
     EXPECT_TRUE(QDir(settings.userDir()).exists());
     EXPECT_FALSE(settings.techTestsDir().isEmpty());
-    for (const QString &picture : {settings.rectanglePicture(), settings.trianglePicture(), settings.circlePicture()}) {
+    for (const QString &picture :
+         {settings.rectanglePicture(), settings.trianglePicture(), settings.circlePicture()}) {
         SCOPED_TRACE(qPrintable(picture));
         EXPECT_FALSE(QImage(settings.specialPicturePath(picture)).isNull());
     }
@@ -107,47 +109,65 @@ TEST(ProgramDirectory, LibraryHoldsTheProjectItemsAndEveryKind)
 {
     DbConnection library;
     ASSERT_TRUE(LibraryDatabase::open(library, BuiltContent::programDir()));
-    EXPECT_EQ(library.scalar(u"select coin_Name from zl_ContentInfo where coin_Type = 4 and coin_Iorder = 1"_s).toString(),
-              u"工程名称"_s)
+    EXPECT_EQ(
+        library.scalar(u"select coin_Name from zl_ContentInfo where coin_Type = 4 and coin_Iorder = 1"_s)
+            .toString(),
+        u"工程名称"_s)
         << "the wizard names the project after the first item";
     for (const QString &name : {u"工程名称"_s, u"建设单位"_s, u"设计单位"_s, u"勘察单位"_s, u"监理单位"_s,
                                 u"施工单位"_s, u"项目负责人"_s, u"项目技术负责人"_s, u"总监理工程师"_s,
                                 u"专业监理工程师"_s, u"分包单位"_s, u"单位（子单位）工程名称"_s}) {
         SCOPED_TRACE(qPrintable(name));
-        const QString id = library.scalar(u"select coin_ContentInfoID from zl_ContentInfo where coin_Type = 4 and "
-                                          "coin_Name = ?"_s,
-                                          {name})
-                               .toString();
+        const QString id =
+            library
+                .scalar(u"select coin_ContentInfoID from zl_ContentInfo where coin_Type = 4 and "
+                        "coin_Name = ?"_s,
+                        {name})
+                .toString();
         ASSERT_FALSE(id.isEmpty());
-        EXPECT_FALSE(library.scalar(u"select coin_memo from zl_ContentInfo where coin_ContentInfoID = ?"_s, {id})
-                         .toString()
-                         .isEmpty());
-        EXPECT_GT(library.scalar(u"select count(*) from zl_ContentProperty where copr_ContentInfoID = ?"_s, {id}).toInt(), 0);
+        EXPECT_FALSE(
+            library.scalar(u"select coin_memo from zl_ContentInfo where coin_ContentInfoID = ?"_s, {id})
+                .toString()
+                .isEmpty());
+        EXPECT_GT(
+            library.scalar(u"select count(*) from zl_ContentProperty where copr_ContentInfoID = ?"_s, {id})
+                .toInt(),
+            0);
     }
     // Kinds 0, 1 and 3 carry values; rules carry their text.
     for (int kind : {0, 1, 3})
-        EXPECT_EQ(library.scalar(u"select count(*) from zl_ContentInfo i where coin_Type = ? and not exists (select 1 "
-                                 "from zl_ContentProperty p where p.copr_ContentInfoID = i.coin_ContentInfoID) and not "
-                                 "exists (select 1 from zl_ContentInfo c where c.coin_ParentID = i.coin_ContentInfoID)"_s,
-                                 {kind})
-                      .toInt(),
-                  0)
+        EXPECT_EQ(
+            library
+                .scalar(
+                    u"select count(*) from zl_ContentInfo i where coin_Type = ? and not exists (select 1 "
+                    "from zl_ContentProperty p where p.copr_ContentInfoID = i.coin_ContentInfoID) and not "
+                    "exists (select 1 from zl_ContentInfo c where c.coin_ParentID = i.coin_ContentInfoID)"_s,
+                    {kind})
+                .toInt(),
+            0)
             << "kind " << kind;
     EXPECT_GT(library.scalar(u"select count(*) from zl_ContentInfo where coin_Type = 2"_s).toInt(), 0);
-    EXPECT_EQ(library.scalar(u"select count(*) from zl_ContentInfo where coin_Type = 2 and "
-                             "(coin_memo is null or coin_memo = '')"_s)
+    EXPECT_EQ(library
+                  .scalar(u"select count(*) from zl_ContentInfo where coin_Type = 2 and "
+                          "(coin_memo is null or coin_memo = '')"_s)
                   .toInt(),
               0);
-    EXPECT_GT(library.scalar(u"select count(*) from zl_ContentProperty p join zl_ContentInfo i on "
-                             "i.coin_ContentInfoID = p.copr_ContentInfoID where i.coin_Type = 3 and p.copr_Memo <> ''"_s)
-                  .toInt(),
-              0);
+    EXPECT_GT(
+        library
+            .scalar(
+                u"select count(*) from zl_ContentProperty p join zl_ContentInfo i on "
+                "i.coin_ContentInfoID = p.copr_ContentInfoID where i.coin_Type = 3 and p.copr_Memo <> ''"_s)
+            .toInt(),
+        0);
     // Tree codes: three digits per level, a child's code extends its parent's.
-    EXPECT_EQ(library.scalar(u"select count(*) from zl_ContentInfo c join zl_ContentInfo p on p.coin_ContentInfoID = "
-                             "c.coin_ParentID where substr(c.coin_IdxCode, 1, length(p.coin_IdxCode)) <> p.coin_IdxCode "
-                             "or length(c.coin_IdxCode) <> length(p.coin_IdxCode) + 3"_s)
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        library
+            .scalar(
+                u"select count(*) from zl_ContentInfo c join zl_ContentInfo p on p.coin_ContentInfoID = "
+                "c.coin_ParentID where substr(c.coin_IdxCode, 1, length(p.coin_IdxCode)) <> p.coin_IdxCode "
+                "or length(c.coin_IdxCode) <> length(p.coin_IdxCode) + 3"_s)
+            .toInt(),
+        0);
     QSqlQuery ids;
     ASSERT_TRUE(library.select(ids, u"select coin_ContentInfoID from zl_ContentInfo union all "
                                     "select copr_ContentPropertyID from zl_ContentProperty"_s));
@@ -165,9 +185,10 @@ TEST(ProgramDirectory, LibraryHoldsTheProjectItemsAndEveryKind)
 
 TEST(ProgramDirectory, WeatherPicturesAndStandardsFolder)
 {
-    for (const QString &name : {u"晴天"_s, u"阴天"_s, u"雾天"_s, u"多云"_s, u"雷雨"_s, u"小雨"_s, u"中雨"_s, u"大雨"_s,
-                                u"暴雨"_s, u"小雪"_s, u"中雪"_s, u"大雪"_s})
-        EXPECT_FALSE(QImage(BuiltContent::path(u"晴雨表/WeatherImage/%1.bmp"_s.arg(name))).isNull()) << qPrintable(name);
+    for (const QString &name : {u"晴天"_s, u"阴天"_s, u"雾天"_s, u"多云"_s, u"雷雨"_s, u"小雨"_s, u"中雨"_s,
+                                u"大雨"_s, u"暴雨"_s, u"小雪"_s, u"中雪"_s, u"大雪"_s})
+        EXPECT_FALSE(QImage(BuiltContent::path(u"晴雨表/WeatherImage/%1.bmp"_s.arg(name))).isNull())
+            << qPrintable(name);
     EXPECT_GE(QDir(BuiltContent::path(u"国家规范"_s)).entryList(QDir::Files).size(), 3);
 }
 
@@ -233,7 +254,8 @@ TEST(ProgramDirectory, TwoBuildsLayOutTheSameBytes)
     QTemporaryDir second;
     for (const QTemporaryDir *dir : {&first, &second}) {
         QProcess builder;
-        builder.start(QStringLiteral(TESSEL_CONTENT_BUILDER), {QStringLiteral(TESSEL_CONTENT_DIR), dir->path()});
+        builder.start(QStringLiteral(TESSEL_CONTENT_BUILDER),
+                      {QStringLiteral(TESSEL_CONTENT_DIR), dir->path()});
         ASSERT_TRUE(builder.waitForFinished(120000));
         ASSERT_EQ(builder.exitCode(), 0) << builder.readAllStandardError().constData();
     }

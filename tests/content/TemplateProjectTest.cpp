@@ -76,7 +76,8 @@ TEST_P(TemplateProjectTest, OpensThroughTheProjectLifecycle)
     SilentPrompter prompter;
     ProjectSession session(temp.filePath(u"work"_s));
     QDir().mkpath(temp.filePath(u"work"_s));
-    ASSERT_EQ(session.open(copy, prompter), ProjectSession::OpenStatus::Opened) << qPrintable(prompter.messages().join(u'\n'));
+    ASSERT_EQ(session.open(copy, prompter), ProjectSession::OpenStatus::Opened)
+        << qPrintable(prompter.messages().join(u'\n'));
     EXPECT_EQ(session.upgradedFrom(), ProjectSchema::FileVersion) << "shipped at the current schema version";
     EXPECT_FALSE(session.templateTypeName().isEmpty());
     EXPECT_EQ(session.templateTypeName(), TemplateTypes::name(session.templateType()));
@@ -111,10 +112,11 @@ TEST_P(TemplateProjectTest, EveryTemplateDecodesAndRendersToPdf)
 TEST_P(TemplateProjectTest, StandardSetRowsPointInsideTheirSheet)
 {
     QSqlQuery query;
-    ASSERT_TRUE(m_db.select(query, u"select stse_ManagerInfoID, stse_SheetIndex, stse_Row, stse_StartCol, stse_EndCol, "
-                                   "stse_PDRow, stse_PDCol, stse_GroupRow, stse_GroupCol, stse_GBHyper, stse_GBUnder, "
-                                   "stse_QBHyper, stse_QBUnder, stse_GBRate, stse_QBRate, stse_Unit, stse_StandardSetID "
-                                   "from zl_StandardSet"_s));
+    ASSERT_TRUE(m_db.select(
+        query, u"select stse_ManagerInfoID, stse_SheetIndex, stse_Row, stse_StartCol, stse_EndCol, "
+               "stse_PDRow, stse_PDCol, stse_GroupRow, stse_GroupCol, stse_GBHyper, stse_GBUnder, "
+               "stse_QBHyper, stse_QBUnder, stse_GBRate, stse_QBRate, stse_Unit, stse_StandardSetID "
+               "from zl_StandardSet"_s));
     QSet<QString> ids;
     while (query.next()) {
         const Sheet *sheet = sheetOf(query.value(0).toString());
@@ -127,9 +129,11 @@ TEST_P(TemplateProjectTest, StandardSetRowsPointInsideTheirSheet)
         EXPECT_LE(start, end);
         for (int col = start; col <= end; ++col) {
             EXPECT_TRUE(BuiltContent::inside(*sheet, col, row));
-            EXPECT_TRUE(sheet->mergeRange(col, row).isSingleCell()) << "a measured cell must be a cell of its own";
+            EXPECT_TRUE(sheet->mergeRange(col, row).isSingleCell())
+                << "a measured cell must be a cell of its own";
         }
-        EXPECT_TRUE(BuiltContent::inside(*sheet, query.value(6).toInt(), query.value(5).toInt())) << "verdict cell";
+        EXPECT_TRUE(BuiltContent::inside(*sheet, query.value(6).toInt(), query.value(5).toInt()))
+            << "verdict cell";
         EXPECT_FALSE(sheet->cell(query.value(6).toInt(), query.value(5).toInt()).isReadOnly());
         if (query.value(7).toInt() > 0) {
             const Cell &group = sheet->cell(query.value(8).toInt(), query.value(7).toInt());
@@ -152,8 +156,9 @@ TEST_P(TemplateProjectTest, StandardSetRowsPointInsideTheirSheet)
 TEST_P(TemplateProjectTest, NumberingRunsAreBhCellsInsideTheirSheet)
 {
     QSqlQuery query;
-    ASSERT_TRUE(m_db.select(query, u"select cbse_ManagerInfoID, cbse_Sheet, cbse_Row, cbse_StartCol, cbse_BhNum, "
-                                   "cbse_BhLen from zl_CellBhSet"_s));
+    ASSERT_TRUE(m_db.select(query,
+                            u"select cbse_ManagerInfoID, cbse_Sheet, cbse_Row, cbse_StartCol, cbse_BhNum, "
+                            "cbse_BhLen from zl_CellBhSet"_s));
     while (query.next()) {
         const Sheet *sheet = sheetOf(query.value(0).toString());
         ASSERT_NE(sheet, nullptr);
@@ -173,8 +178,9 @@ TEST_P(TemplateProjectTest, EveryBindingIsANotedCellThatNamesALibraryItem)
     DbConnection library;
     ASSERT_TRUE(LibraryDatabase::open(library, BuiltContent::programDir()));
     QSqlQuery query;
-    ASSERT_TRUE(m_db.select(query, u"select clif_ManagerInfoID, clif_ContentInfoID, clif_Sheet, clif_Row, clif_Col, "
-                                   "clif_Type, clif_CodeName from zl_CellInfo"_s));
+    ASSERT_TRUE(m_db.select(query,
+                            u"select clif_ManagerInfoID, clif_ContentInfoID, clif_Sheet, clif_Row, clif_Col, "
+                            "clif_Type, clif_CodeName from zl_CellInfo"_s));
     QSet<QString> cells;
     while (query.next()) {
         const Sheet *sheet = sheetOf(query.value(0).toString());
@@ -187,14 +193,20 @@ TEST_P(TemplateProjectTest, EveryBindingIsANotedCellThatNamesALibraryItem)
         EXPECT_TRUE(BuiltContent::inside(*sheet, col, row));
         EXPECT_EQ(query.value(5).toInt(), 4);
         EXPECT_EQ(sheet->cell(col, row).note, name);
-        EXPECT_EQ(library.scalar(u"select coin_ContentInfoID from zl_ContentInfo where coin_Type = 4 and coin_Name = ?"_s,
-                                 {name}).toString(),
-                  query.value(1).toString());
+        EXPECT_EQ(
+            library
+                .scalar(
+                    u"select coin_ContentInfoID from zl_ContentInfo where coin_Type = 4 and coin_Name = ?"_s,
+                    {name})
+                .toString(),
+            query.value(1).toString());
         EXPECT_EQ(m_db.scalar(u"select prin_Name from zl_ProjectInfo where prin_ProjectInfoID = ?"_s,
-                              {query.value(1)}).toString(),
+                              {query.value(1)})
+                      .toString(),
                   name)
             << "the project information must hold the bound item";
-        const QString key = query.value(0).toString() + u'/' + QString::number(col) + u'/' + QString::number(row);
+        const QString key =
+            query.value(0).toString() + u'/' + QString::number(col) + u'/' + QString::number(row);
         EXPECT_FALSE(cells.contains(key)) << "one binding per cell";
         cells << key;
     }
@@ -202,10 +214,12 @@ TEST_P(TemplateProjectTest, EveryBindingIsANotedCellThatNamesALibraryItem)
     for (const auto &node : m_templates) {
         for (const CellPos pos : node.data.sheets.first().usedCells()) {
             const QString note = node.data.sheets.first().cell(pos.col, pos.row).note;
-            if (library.scalar(u"select count(*) from zl_ContentInfo where coin_Type = 4 and coin_Name = ?"_s, {note})
-                    .toInt()
-                > 0)
-                EXPECT_TRUE(cells.contains(node.id + u'/' + QString::number(pos.col) + u'/' + QString::number(pos.row)))
+            if (library
+                    .scalar(u"select count(*) from zl_ContentInfo where coin_Type = 4 and coin_Name = ?"_s,
+                            {note})
+                    .toInt() > 0)
+                EXPECT_TRUE(cells.contains(node.id + u'/' + QString::number(pos.col) + u'/' +
+                                           QString::number(pos.row)))
                     << qPrintable(node.name + u": "_s + note);
         }
     }
@@ -218,9 +232,14 @@ TEST_P(TemplateProjectTest, EveryTemplateCodeHasItsCatalogRows)
             continue;
         SCOPED_TRACE(qPrintable(node.name));
         EXPECT_EQ(node.code.size(), 6) << "a template carries a sub-item code";
-        EXPECT_EQ(m_db.scalar(u"select count(*) from zl_FbThiName where ftna_Code = ?"_s, {node.code}).toInt(), 1);
-        EXPECT_EQ(m_db.scalar(u"select count(*) from zl_FbSubName where fsna_Code = ?"_s, {node.code.left(4)}).toInt(), 1);
-        EXPECT_EQ(m_db.scalar(u"select count(*) from zl_FbFirName where fbna_Code = ?"_s, {node.code.left(2)}).toInt(), 1);
+        EXPECT_EQ(
+            m_db.scalar(u"select count(*) from zl_FbThiName where ftna_Code = ?"_s, {node.code}).toInt(), 1);
+        EXPECT_EQ(m_db.scalar(u"select count(*) from zl_FbSubName where fsna_Code = ?"_s, {node.code.left(4)})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(m_db.scalar(u"select count(*) from zl_FbFirName where fbna_Code = ?"_s, {node.code.left(2)})
+                      .toInt(),
+                  1);
     }
 }
 
@@ -230,7 +249,8 @@ TEST_P(TemplateProjectTest, LotTemplatesSitInLotDirectoriesWithCapacityLocationA
         if (node.flag != 0 || node.code.isEmpty())
             continue;
         SCOPED_TRACE(qPrintable(node.name));
-        EXPECT_TRUE(node.parentName.contains(u"检验批"_s)) << "batch creation must ask for inspection locations";
+        EXPECT_TRUE(node.parentName.contains(u"检验批"_s))
+            << "batch creation must ask for inspection locations";
         EXPECT_TRUE(node.isGB);
         const Sheet &sheet = node.data.sheets.first();
         for (const QString &label : {u"检验批容量"_s, u"验收部位"_s}) {
@@ -241,15 +261,18 @@ TEST_P(TemplateProjectTest, LotTemplatesSitInLotDirectoriesWithCapacityLocationA
             EXPECT_TRUE(sheet.cell(value.col, value.row).text.isEmpty());
         }
         for (int unit : {0, 1})
-            EXPECT_GT(m_db.scalar(u"select count(*) from zl_StandardSet where stse_ManagerInfoID = ? and stse_Unit = ?"_s,
-                                  {node.id, unit})
-                          .toInt(),
-                      0)
+            EXPECT_GT(
+                m_db.scalar(
+                        u"select count(*) from zl_StandardSet where stse_ManagerInfoID = ? and stse_Unit = ?"_s,
+                        {node.id, unit})
+                    .toInt(),
+                0)
                 << "unit " << unit;
         for (const QString &label : {u"施工单位检查结果"_s, u"监理单位验收结论"_s})
             EXPECT_TRUE(BuiltContent::find(sheet, label).has_value()) << qPrintable(label);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Built, TemplateProjectTest, ::testing::ValuesIn(BuiltContent::templateProjects()), displayName);
+INSTANTIATE_TEST_SUITE_P(Built, TemplateProjectTest, ::testing::ValuesIn(BuiltContent::templateProjects()),
+                         displayName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TemplateProjectTest);
