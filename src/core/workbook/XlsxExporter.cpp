@@ -18,9 +18,54 @@
 
 #include <xlsxwriter.h>
 
+#if defined(Q_OF_ELF)
+#include <quazip/zip.h>
+
+#include <QMutex>
+#endif
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+
+#if defined(Q_OF_ELF)
+// libxlsxwriter packs the parts of a file with minizip: zipOpen(path, append), then the other
+// zip* calls. QuaZip, linked into the same program for the .xlsx reader, exports the same minizip
+// names from its own fork, whose zipOpen takes a QIODevice instead of a path. On ELF systems one
+// definition of a name serves the whole program, and QuaZip's comes first, so libxlsxwriter's
+// zipOpen would treat its path as a QIODevice and crash. A program's own definition comes before
+// every library's: this one opens the path as a QFile and hands it to QuaZip's zipOpen3, so the
+// whole chain runs in QuaZip, whose other zip* functions keep minizip's signatures. QuaZip never
+// calls zipOpen itself (it uses zipOpen3), so its own zips are unaffected. Windows and macOS bind
+// symbols per library and need none of this.
+namespace {
+QMutex zipDevicesMutex;
+QList<QFile *> zipDevices; // closed by QuaZip's zipClose (ZIP_AUTO_CLOSE), deleted here later
+} // namespace
+
+extern "C" zipFile zipOpen(voidpf file, int append)
+{
+    QMutexLocker lock(&zipDevicesMutex);
+    for (qsizetype i = zipDevices.size() - 1; i >= 0; --i) {
+        if (!zipDevices[i]->isOpen())
+            delete zipDevices.takeAt(i);
+    }
+    auto *device = new QFile(QFile::decodeName(static_cast<const char *>(file)));
+    const QIODevice::OpenMode mode =
+        append == APPEND_STATUS_CREATE ? QIODevice::WriteOnly : QIODevice::ReadWrite;
+    if (!device->open(mode)) {
+        delete device;
+        return nullptr;
+    }
+    zipFile zip = zipOpen3(device, append, nullptr, nullptr, ZIP_AUTO_CLOSE);
+    if (!zip) {
+        delete device;
+        return nullptr;
+    }
+    zipDevices.append(device);
+    return zip;
+}
+#endif
 
 namespace tessel {
 
