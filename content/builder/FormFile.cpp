@@ -35,14 +35,12 @@ bool FormFile::load(const QString &path, const QJsonObject &overrides, QString *
     for (auto it = overrides.begin(); it != overrides.end(); ++it)
         m_description.insert(it.key(), it.value());
     m_lot = m_description.value("layout"_L1).toString() == "lot"_L1;
-    FormSheet *sheet = nullptr;
     QString reason;
-    const bool ok = m_lot ? LotFormLayout::build(m_description, &sheet, &reason)
-                          : GridFormLayout::build(m_description, &sheet, &reason);
-    m_sheet.reset(sheet);
-    if (!ok)
+    m_sheet =
+        m_lot ? LotFormLayout::build(m_description, &reason) : GridFormLayout::build(m_description, &reason);
+    if (!m_sheet)
         *error = u"%1: %2"_s.arg(path, reason);
-    return ok;
+    return m_sheet != nullptr;
 }
 
 } // namespace tessel

@@ -42,16 +42,15 @@ bool GridFormLayout::parseRange(const QString &text, CellRange *range)
     return true;
 }
 
-bool GridFormLayout::build(const QJsonObject &form, FormSheet **out, QString *error)
+std::unique_ptr<FormSheet> GridFormLayout::build(const QJsonObject &form, QString *error)
 {
     const QJsonArray widths = form.value("columns"_L1).toArray();
     const int rows = form.value("rows"_L1).toInt();
     if (widths.isEmpty() || rows < 1) {
         *error = u"a grid form needs columns and rows"_s;
-        return false;
+        return nullptr;
     }
-    auto *sheet = new FormSheet(int(widths.size()) + 1, rows + 1);
-    *out = sheet;
+    auto sheet = std::make_unique<FormSheet>(int(widths.size()) + 1, rows + 1);
     QList<int> columnWidths;
     for (const QJsonValue &w : widths)
         columnWidths.append(w.toInt(72));
@@ -66,7 +65,7 @@ bool GridFormLayout::build(const QJsonObject &form, FormSheet **out, QString *er
         const int to = span.last().toInt();
         if (from < 1 || to < from || to > rows) {
             *error = u"bad row span %1"_s.arg(it.key());
-            return false;
+            return nullptr;
         }
         for (int row = from; row <= to; ++row)
             sheet->setRowHeight(row, it.value().toInt(rowHeight));
@@ -79,7 +78,7 @@ bool GridFormLayout::build(const QJsonObject &form, FormSheet **out, QString *er
         const QString at = entry.value("at"_L1).toString();
         if (!parseRange(at, &range) || range.col2 > sheet->lastCol() || range.row2 > sheet->lastRow()) {
             *error = u"bad cell address \"%1\""_s.arg(at);
-            return false;
+            return nullptr;
         }
         FormSheet::Style style;
         style.size = entry.value("size"_L1).toDouble(0);
@@ -111,7 +110,7 @@ bool GridFormLayout::build(const QJsonObject &form, FormSheet **out, QString *er
         if (entry.contains("check"_L1))
             sheet->checkBox(range.col1, range.row1, entry.value("check"_L1).toBool());
     }
-    return true;
+    return sheet;
 }
 
 } // namespace tessel

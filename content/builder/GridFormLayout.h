@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
+
 namespace tessel {
 
 /**
@@ -18,8 +20,8 @@ namespace tessel {
 class GridFormLayout
 {
 public:
-    // False with a reason when an address or the grid description is malformed.
-    static bool build(const QJsonObject &form, FormSheet **out, QString *error);
+    // The laid-out sheet, or null with a reason when an address or the grid is malformed.
+    static std::unique_ptr<FormSheet> build(const QJsonObject &form, QString *error);
     // "A1" or "A1:H3" into a range; false for anything else.
     static bool parseRange(const QString &text, CellRange *range);
 };

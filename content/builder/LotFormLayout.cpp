@@ -92,18 +92,18 @@ QList<ItemRow> rowsOf(const QJsonArray &items)
 
 } // namespace
 
-bool LotFormLayout::build(const QJsonObject &form, FormSheet **out, QString *error)
+std::unique_ptr<FormSheet> LotFormLayout::build(const QJsonObject &form, QString *error)
 {
     const QString title = form.value("title"_L1).toString();
     if (title.isEmpty()) {
         *error = u"lot form without a title"_s;
-        return false;
+        return nullptr;
     }
     const QList<ItemRow> mainRows = rowsOf(form.value("main"_L1).toArray());
     const QList<ItemRow> generalRows = rowsOf(form.value("general"_L1).toArray());
     if (mainRows.isEmpty()) {
         *error = u"lot form %1 has no main items"_s.arg(title);
-        return false;
+        return nullptr;
     }
     const QJsonArray switches = form.value("switches"_L1).toArray();
     const bool hasSwitches = !switches.isEmpty();
@@ -117,8 +117,7 @@ bool LotFormLayout::build(const QJsonObject &form, FormSheet **out, QString *err
     const int jlRow = sgRow + 2;
     const int rowCount = jlRow + 2 + 1;
 
-    auto *sheet = new FormSheet(ColumnCount + 1, rowCount);
-    *out = sheet;
+    auto sheet = std::make_unique<FormSheet>(ColumnCount + 1, rowCount);
     sheet->setColumnWidths(QList<int>(ColumnCount, 25));
 
     // Title and number: the printed form code followed by three running-number cells.
@@ -299,7 +298,7 @@ bool LotFormLayout::build(const QJsonObject &form, FormSheet **out, QString *err
         sheet->box(CellRange(1, row, 5, row + 1));
         sheet->box(CellRange(6, row, 26, row + 1));
     }
-    return true;
+    return sheet;
 }
 
 } // namespace tessel

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
+
 namespace tessel {
 
 /**
@@ -24,8 +26,8 @@ public:
     static constexpr int MeasuredStart = 14; // N
     static constexpr int MeasuredCount = 10;
 
-    // False with a reason when the description is incomplete or malformed.
-    static bool build(const QJsonObject &form, FormSheet **out, QString *error);
+    // The laid-out sheet, or null with a reason when the description is incomplete or malformed.
+    static std::unique_ptr<FormSheet> build(const QJsonObject &form, QString *error);
 };
 
 } // namespace tessel
