@@ -1,5 +1,6 @@
 #include "gui/shell/TmainDlg.h"
 
+#include "core/services/ServiceHotline.h"
 #include "core/shell/CommandRules.h"
 #include "core/shell/FileAssociation.h"
 #include "core/shell/IniFile.h"
@@ -78,7 +79,11 @@ void TmainDlg::buildStatusBar()
     QFont panelFont(QStringLiteral("宋体"));
     panelFont.setPixelSize(12);
     statusBar()->setFont(panelFont);
-    const QString phones = QStringLiteral("全国统一服务热线");
+    const QString phones =
+        QStringLiteral("全国统一服务热线：") +
+        ServiceHotline::text(
+            ServiceHotline::numbers(QDir(m_settings.programDir()).filePath(QStringLiteral("ParamSet.ini"))))
+            .trimmed();
     const struct
     {
         int width;
