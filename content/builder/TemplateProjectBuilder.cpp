@@ -103,8 +103,20 @@ bool TemplateProjectBuilder::build(const QString &sourcePath, const QString &tar
     }
     if (!m_catalog.isEmpty() && !writeCatalog(m_catalog, error))
         return false;
+    m_placedForms = 0;
     if (!writeEntries(m_project.value("tree"_L1).toArray(), Node(), error))
         return false;
+    // A lot form under a sub-item the tree does not hold would silently vanish from the template.
+    const QJsonArray forms = m_project.value("forms"_L1).toArray();
+    if (m_placedForms != forms.size()) {
+        QStringList unplaced;
+        for (const QJsonValue &f : forms)
+            unplaced << f.toObject().value("under"_L1).toString();
+        return fail(error,
+                    u"%1 of the forms are placed under sub-items the tree does not hold (forms under: %2)"_s
+                        .arg(forms.size() - m_placedForms)
+                        .arg(unplaced.join(u", "_s)));
+    }
     if (!transaction.commit())
         return fail(error, db.lastError());
     QFile::remove(targetPath);
@@ -240,13 +252,12 @@ bool TemplateProjectBuilder::writeCatalogDivision(const QString &code, const Nod
             if (!insertNode(itemNode, pair.first(), pair.first() + u" "_s + pair.last() + u"检验批"_s, 0, 0,
                             false, {}, error))
                 return false;
-            if (!writeEntries(formsUnder.take(pair.first()), itemNode, error))
+            const QJsonArray forms = formsUnder.value(pair.first());
+            if (!writeEntries(forms, itemNode, error))
                 return false;
+            m_placedForms += int(forms.size());
         }
     }
-    for (auto it = formsUnder.begin(); it != formsUnder.end(); ++it)
-        if (it.key().startsWith(code))
-            return fail(error, u"forms placed under %1, which the catalog does not list"_s.arg(it.key()));
     return true;
 }
 

@@ -53,6 +53,7 @@ private:
     QString m_idNamespace;
     QString m_editDate;
     QString m_file;
+    int m_placedForms = 0;
 };
 
 } // namespace tessel

@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStringEncoder>
@@ -29,6 +30,18 @@ WorkbookData readSheet(const QString &name)
     EXPECT_TRUE(WorkbookCodec::readFile(QDir(BuiltContent::specialDir()).filePath(name), &data, &error))
         << qPrintable(name + u": "_s + error);
     return data;
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
+            return false;
+    }
+    return true;
 }
 
 QMap<QString, QByteArray> digestTree(const QString &root)
@@ -265,4 +278,47 @@ TEST(ProgramDirectory, TwoBuildsLayOutTheSameBytes)
     EXPECT_EQ(a.keys(), b.keys());
     for (auto it = a.begin(); it != a.end(); ++it)
         EXPECT_EQ(it.value(), b.value(it.key())) << qPrintable(it.key());
+}
+
+// A source mistake must stop the build with a message naming it, never ship a broken template.
+TEST(ProgramDirectory, BuilderRefusesBrokenSources)
+{
+    struct Case
+    {
+        QString file;
+        QString from;
+        QString to;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {u"forms/records/工程报验申请表.json"_s, u"\"bind\": \"监理单位\""_s, u"\"bind\": \"不存在的项目\""_s,
+         u"不存在的项目"_s},
+        {u"templates/土建/建筑工程质量验收资料.json"_s, u"\"under\": \"010501\""_s,
+         u"\"under\": \"059999\""_s, u"059999"_s},
+        {u"forms/lot/模板安装.json"_s, u"\"layout\": \"lot\","_s, u"\"layout\": \"lot\",,"_s,
+         u"模板安装.json"_s},
+        {u"forms/records/分项工程质量验收记录.json"_s, u"\"pise_StartRow\""_s, u"\"pise_NoSuchColumn\""_s,
+         u"pise_NoSuchColumn"_s},
+        {u"special/施工日志.json"_s, u"\"at\": \"A4\""_s, u"\"at\": \"A4:Z99\""_s, u"A4:Z99"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.file));
+        QTemporaryDir content;
+        QTemporaryDir program;
+        ASSERT_TRUE(copyTree(QStringLiteral(TESSEL_CONTENT_DIR), content.path()));
+        QFile file(content.filePath(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        ASSERT_TRUE(text.contains(c.from));
+        text.replace(c.from, c.to);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        file.close();
+        QProcess builder;
+        builder.start(QStringLiteral(TESSEL_CONTENT_BUILDER), {content.path(), program.path()});
+        ASSERT_TRUE(builder.waitForFinished(120000));
+        EXPECT_NE(builder.exitCode(), 0);
+        EXPECT_TRUE(QString::fromUtf8(builder.readAllStandardError()).contains(c.message));
+    }
 }
