@@ -1,19 +1,15 @@
 #include "core/workbook/WorkbookCodec.h"
 
-#include <QCborArray>
-#include <QCborMap>
 #include <QCborStreamReader>
-#include <QCborStreamWriter>
-#include <QCborValue>
 #include <QFile>
 #include <QPageSize>
 #include <QSaveFile>
-#include <QSet>
 #include <QtEndian>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +28,8 @@ constexpr qint64 MaxImageBytes = 64 * 1024 * 1024;
 constexpr int MaxMargin = 10000; // 1 m in 0.1 mm
 
 // Keys of the document. Numbers keep the document small and fast to read; never reuse one.
+// The writer puts the tables (palette, fonts, images, formats) before the sheets that refer to
+// them, and a sheet's size before its cells; the reader relies on that order.
 enum WorkbookKey { WbSheets = 1, WbCurrentSheet, WbImages, WbFonts, WbPalette, WbReadOnly, WbFormats };
 enum SheetKey {
     ShLabel = 1,
@@ -79,6 +77,77 @@ enum PrintKey { PrMargins = 1, PrOrientation, PrScale, PrPaper };
 
 // ---- Writing -----------------------------------------------------------------------------------
 
+// The few CBOR forms the document uses, appended straight to a byte array. Maps are written
+// with indefinite length, arrays with their count.
+class CborWriter
+{
+public:
+    explicit CborWriter(QByteArray *out) : m_out(*out) {}
+
+    void integer(qint64 v) { v >= 0 ? head(0, quint64(v)) : head(1, quint64(-1 - v)); }
+    void text(const QString &s)
+    {
+        const QByteArray utf8 = s.toUtf8();
+        head(3, quint64(utf8.size()));
+        m_out.append(utf8);
+    }
+    void bytes(const QByteArray &b)
+    {
+        head(2, quint64(b.size()));
+        m_out.append(b);
+    }
+    void real(double d)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        char buffer[9] = {char(0xfb)};
+        qToBigEndian(bits, buffer + 1);
+        m_out.append(buffer, sizeof buffer);
+    }
+    void boolean(bool b) { m_out.append(char(b ? 0xf5 : 0xf4)); }
+    void startArray(qsizetype count) { head(4, quint64(count)); }
+    void startMap() { m_out.append(char(0xbf)); }
+    void endMap() { m_out.append(char(0xff)); }
+
+    void entry(int key, qint64 value)
+    {
+        integer(key);
+        integer(value);
+    }
+    void ints(std::initializer_list<int> values)
+    {
+        startArray(qsizetype(values.size()));
+        for (int v : values)
+            integer(v);
+    }
+
+private:
+    void head(int major, quint64 v)
+    {
+        const char type = char(major << 5);
+        if (v < 24) {
+            m_out.append(char(type | char(v)));
+        } else if (v <= 0xff) {
+            m_out.append(char(type | 24));
+            m_out.append(char(v));
+        } else if (v <= 0xffff) {
+            char b[3] = {char(type | 25)};
+            qToBigEndian(quint16(v), b + 1);
+            m_out.append(b, sizeof b);
+        } else if (v <= 0xffffffffu) {
+            char b[5] = {char(type | 26)};
+            qToBigEndian(quint32(v), b + 1);
+            m_out.append(b, sizeof b);
+        } else {
+            char b[9] = {char(type | 27)};
+            qToBigEndian(v, b + 1);
+            m_out.append(b, sizeof b);
+        }
+    }
+
+    QByteArray &m_out;
+};
+
 struct FormatHash
 {
     size_t operator()(const CellFormat &f) const
@@ -91,8 +160,6 @@ struct FormatHash
     }
 };
 
-// Streams the document straight into bytes; building a QCborValue tree first would double the
-// work of every save.
 class Encoder
 {
 public:
@@ -100,226 +167,217 @@ public:
 
     void workbook(const WorkbookData &data)
     {
-        for (const Sheet &sheet : data.sheets)
-            for (const CellPos &pos : sheet.usedCells())
-                formatIndex(sheet.cell(pos.col, pos.row).format);
+        // Formats are numbered first, as they are written before the sheets that use them.
+        for (const Sheet &sheet : data.sheets) {
+            Cells cells{sheet.usedCells(), {}};
+            cells.formats.reserve(cells.positions.size());
+            for (const CellPos &pos : cells.positions)
+                cells.formats.append(formatIndex(sheet.cell(pos.col, pos.row).format));
+            m_cells.append(cells);
+        }
         m_w.startMap();
-        m_w.append(WbFormats);
-        m_w.startArray(quint64(m_formats.size()));
+        m_w.integer(WbPalette);
+        m_w.startArray(data.palette.size());
+        for (QRgb rgb : data.palette)
+            m_w.integer(qint64(rgb));
+        m_w.integer(WbFonts);
+        m_w.startArray(data.fonts.size());
+        for (const QString &font : data.fonts)
+            m_w.text(font);
+        m_w.integer(WbImages);
+        m_w.startArray(data.images.size());
+        for (const QByteArray &bytes : data.images)
+            m_w.bytes(bytes);
+        m_w.integer(WbFormats);
+        m_w.startArray(m_formats.size());
         for (const CellFormat &f : m_formats)
             format(f);
-        m_w.endArray();
-        m_w.append(WbSheets);
-        m_w.startArray(quint64(data.sheets.size()));
-        for (const Sheet &s : data.sheets)
-            sheet(s);
-        m_w.endArray();
-        m_w.append(WbCurrentSheet);
-        m_w.append(data.currentSheet);
-        m_w.append(WbImages);
-        m_w.startArray(quint64(data.images.size()));
-        for (const QByteArray &bytes : data.images)
-            m_w.append(bytes);
-        m_w.endArray();
-        m_w.append(WbFonts);
-        m_w.startArray(quint64(data.fonts.size()));
-        for (const QString &font : data.fonts)
-            m_w.append(font);
-        m_w.endArray();
-        m_w.append(WbPalette);
-        m_w.startArray(quint64(data.palette.size()));
-        for (QRgb rgb : data.palette)
-            m_w.append(quint64(rgb));
-        m_w.endArray();
-        m_w.append(WbReadOnly);
-        m_w.append(data.readOnly);
+        m_w.integer(WbSheets);
+        m_w.startArray(data.sheets.size());
+        for (qsizetype i = 0; i < data.sheets.size(); ++i)
+            sheet(data.sheets[i], m_cells[i]);
+        m_w.entry(WbCurrentSheet, data.currentSheet);
+        m_w.integer(WbReadOnly);
+        m_w.boolean(data.readOnly);
         m_w.endMap();
     }
 
 private:
+    // A sheet's stored cells, row by row, with the number of each one's format.
+    struct Cells
+    {
+        QList<CellPos> positions;
+        QList<int> formats;
+    };
+
     int formatIndex(const CellFormat &f)
     {
+        // Neighbouring cells mostly look alike; comparing is cheaper than hashing.
+        if (m_lastIndex >= 0 && f == m_formats[m_lastIndex])
+            return m_lastIndex;
         const auto [it, added] = m_index.try_emplace(f, int(m_formats.size()));
         if (added)
             m_formats.append(f);
-        return it->second;
+        return m_lastIndex = it->second;
     }
 
-    void ints(std::initializer_list<int> values)
+    void sizes(int key, const QMap<int, int> &sizes)
     {
-        m_w.startArray(quint64(values.size()));
-        for (int v : values)
-            m_w.append(v);
-        m_w.endArray();
-    }
-
-    void sizes(const QMap<int, int> &sizes)
-    {
-        m_w.startArray(quint64(2 * sizes.size()));
+        m_w.integer(key);
+        m_w.startArray(2 * sizes.size());
         for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
-            m_w.append(it.key());
-            m_w.append(it.value());
+            m_w.integer(it.key());
+            m_w.integer(it.value());
         }
-        m_w.endArray();
     }
 
     void format(const CellFormat &f)
     {
         static const CellFormat d;
         m_w.startMap();
-        auto put = [this](int key, auto value) {
-            m_w.append(key);
-            m_w.append(value);
-        };
         if (f.textColor != d.textColor)
-            put(FmTextColor, f.textColor);
+            m_w.entry(FmTextColor, f.textColor);
         if (f.backColor != d.backColor)
-            put(FmBackColor, f.backColor);
+            m_w.entry(FmBackColor, f.backColor);
         if (f.font != d.font)
-            put(FmFont, f.font);
-        if (f.fontSize != d.fontSize)
-            put(FmFontSize, f.fontSize);
+            m_w.entry(FmFont, f.font);
+        if (f.fontSize != d.fontSize) {
+            m_w.integer(FmFontSize);
+            m_w.real(f.fontSize);
+        }
         if (f.fontStyle != d.fontStyle)
-            put(FmFontStyle, f.fontStyle);
+            m_w.entry(FmFontStyle, f.fontStyle);
         if (f.alignment != d.alignment)
-            put(FmAlignment, f.alignment);
-        if (f.wrap)
-            put(FmWrap, true);
-        if (f.shrinkToFit)
-            put(FmShrink, true);
+            m_w.entry(FmAlignment, f.alignment);
+        if (f.wrap) {
+            m_w.integer(FmWrap);
+            m_w.boolean(true);
+        }
+        if (f.shrinkToFit) {
+            m_w.integer(FmShrink);
+            m_w.boolean(true);
+        }
         if (f.formatCode != d.formatCode)
-            put(FmFormatCode, f.formatCode);
+            m_w.entry(FmFormatCode, f.formatCode);
         if (f.sides != d.sides || f.diagonalUp != d.diagonalUp || f.diagonalDown != d.diagonalDown) {
-            m_w.append(FmBorders);
+            m_w.integer(FmBorders);
             m_w.startArray(12);
             for (const CellBorder *b : {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown}) {
-                m_w.append(b->lineStyle);
-                m_w.append(b->color);
+                m_w.integer(b->lineStyle);
+                m_w.integer(b->color);
             }
-            m_w.endArray();
         }
         m_w.endMap();
     }
 
-    void cell(CellPos pos, const Cell &c)
+    void cell(CellPos pos, const Cell &c, int format)
     {
         static const Cell empty;
         m_w.startMap();
-        m_w.append(CeCol);
-        m_w.append(pos.col);
-        m_w.append(CeRow);
-        m_w.append(pos.row);
-        auto text = [this](int key, const QString &value) {
-            if (value.isEmpty())
-                return;
-            m_w.append(key);
-            m_w.append(value);
-        };
-        text(CeText, c.text);
-        text(CeFormula, c.formula);
-        text(CeNote, c.note);
-        text(CeTip, c.tip);
-        if (c.inputKind != empty.inputKind) {
-            m_w.append(CeInputKind);
-            m_w.append(c.inputKind);
+        m_w.entry(CeCol, pos.col);
+        m_w.entry(CeRow, pos.row);
+        for (const auto &[key, value] : {std::pair<int, const QString *>{CeText, &c.text},
+                                         {CeFormula, &c.formula},
+                                         {CeNote, &c.note},
+                                         {CeTip, &c.tip}}) {
+            if (value->isEmpty())
+                continue;
+            m_w.integer(key);
+            m_w.text(*value);
         }
-        if (c.controlKind != empty.controlKind) {
-            m_w.append(CeControlKind);
-            m_w.append(c.controlKind);
-        }
+        if (c.inputKind != empty.inputKind)
+            m_w.entry(CeInputKind, c.inputKind);
+        if (c.controlKind != empty.controlKind)
+            m_w.entry(CeControlKind, c.controlKind);
         if (!c.listItems.isEmpty()) {
-            m_w.append(CeListItems);
-            m_w.startArray(quint64(c.listItems.size()));
+            m_w.integer(CeListItems);
+            m_w.startArray(c.listItems.size());
             for (const QString &item : c.listItems)
-                m_w.append(item);
-            m_w.endArray();
+                m_w.text(item);
         }
         if (c.image != empty.image) {
-            m_w.append(CeImage);
-            ints({c.image.index, c.image.style, c.image.horizontal, c.image.vertical});
+            m_w.integer(CeImage);
+            m_w.ints({c.image.index, c.image.style, c.image.horizontal, c.image.vertical});
         }
-        if (c.format != empty.format) {
-            m_w.append(CeFormat);
-            m_w.append(formatIndex(c.format));
-        }
+        if (c.format != empty.format)
+            m_w.entry(CeFormat, format);
         m_w.endMap();
     }
 
-    void sheet(const Sheet &s)
+    void sheet(const Sheet &s, const Cells &cells)
     {
         m_w.startMap();
-        m_w.append(ShLabel);
-        m_w.append(s.label());
-        m_w.append(ShColCount);
-        m_w.append(s.colCount());
-        m_w.append(ShRowCount);
-        m_w.append(s.rowCount());
-        m_w.append(ShCells);
-        const QList<CellPos> used = s.usedCells();
-        m_w.startArray(quint64(used.size()));
-        for (const CellPos &pos : used)
-            cell(pos, s.cell(pos.col, pos.row));
-        m_w.endArray();
-        m_w.append(ShRowHeights);
-        sizes(s.customRowHeights());
-        m_w.append(ShColumnWidths);
-        sizes(s.customColumnWidths());
-        m_w.append(ShMerges);
-        m_w.startArray(quint64(4 * s.merges().size()));
+        m_w.integer(ShLabel);
+        m_w.text(s.label());
+        m_w.entry(ShColCount, s.colCount());
+        m_w.entry(ShRowCount, s.rowCount());
+        m_w.integer(ShCells);
+        m_w.startArray(cells.positions.size());
+        for (qsizetype i = 0; i < cells.positions.size(); ++i) {
+            const CellPos pos = cells.positions[i];
+            cell(pos, s.cell(pos.col, pos.row), cells.formats[i]);
+        }
+        sizes(ShRowHeights, s.customRowHeights());
+        sizes(ShColumnWidths, s.customColumnWidths());
+        m_w.integer(ShMerges);
+        m_w.startArray(4 * s.merges().size());
         for (const CellRange &r : s.merges())
             for (int v : {r.col1, r.row1, r.col2, r.row2})
-                m_w.append(v);
-        m_w.endArray();
-        m_w.append(ShFloatingImages);
-        m_w.startArray(quint64(s.floatingImages().size()));
+                m_w.integer(v);
+        m_w.integer(ShFloatingImages);
+        m_w.startArray(s.floatingImages().size());
         for (const FloatingImage &f : s.floatingImages()) {
-            m_w.startMap(8);
-            m_w.append(FlName);
-            m_w.append(f.name);
+            m_w.startMap();
+            m_w.integer(FlName);
+            m_w.text(f.name);
             for (const auto &[key, value] : {std::pair{FlImage, f.imageIndex}, {FlCol, f.col}, {FlRow, f.row},
-                                             {FlX, f.x}, {FlY, f.y}, {FlWidth, f.width}, {FlHeight, f.height}}) {
-                m_w.append(key);
-                m_w.append(value);
-            }
+                                             {FlX, f.x}, {FlY, f.y}, {FlWidth, f.width}, {FlHeight, f.height}})
+                m_w.entry(key, value);
             m_w.endMap();
         }
-        m_w.endArray();
         const PrintSettings &p = s.printSettings();
-        m_w.append(ShPrint);
-        m_w.startMap(4);
-        m_w.append(PrMargins);
-        ints({p.margins[0], p.margins[1], p.margins[2], p.margins[3]});
-        m_w.append(PrOrientation);
-        m_w.append(p.orientation);
-        m_w.append(PrScale);
-        m_w.append(p.scale);
-        m_w.append(PrPaper);
-        m_w.append(p.paperSize);
+        m_w.integer(ShPrint);
+        m_w.startMap();
+        m_w.integer(PrMargins);
+        m_w.ints({p.margins[0], p.margins[1], p.margins[2], p.margins[3]});
+        m_w.entry(PrOrientation, p.orientation);
+        m_w.integer(PrScale);
+        m_w.real(p.scale);
+        m_w.entry(PrPaper, p.paperSize);
         m_w.endMap();
-        m_w.append(ShColumnHeader);
-        m_w.append(s.columnHeaderVisible());
-        m_w.append(ShRowHeader);
-        m_w.append(s.rowHeaderVisible());
-        m_w.append(ShCurrent);
-        ints({s.currentCell().col, s.currentCell().row});
-        m_w.append(ShSelection);
-        ints({s.selection().col1, s.selection().row1, s.selection().col2, s.selection().row2});
+        m_w.integer(ShColumnHeader);
+        m_w.boolean(s.columnHeaderVisible());
+        m_w.integer(ShRowHeader);
+        m_w.boolean(s.rowHeaderVisible());
+        m_w.integer(ShCurrent);
+        m_w.ints({s.currentCell().col, s.currentCell().row});
+        m_w.integer(ShSelection);
+        m_w.ints({s.selection().col1, s.selection().row1, s.selection().col2, s.selection().row2});
         m_w.endMap();
     }
 
-    QCborStreamWriter m_w;
+    CborWriter m_w;
     std::unordered_map<CellFormat, int, FormatHash> m_index;
     QList<CellFormat> m_formats;
+    int m_lastIndex = -1;
+    QList<Cells> m_cells;
 };
 
 // ---- Reading -----------------------------------------------------------------------------------
 
-// Reads the document and checks every value as it goes; the first problem stops it.
+// Reads the document as a stream, checking every value as it goes; the first problem stops it.
+// Nothing is built but the workbook itself, and every value read counts against MaxItems, so
+// neither the document's shape nor its claims can make reading allocate without bound.
 class Decoder
 {
 public:
-    bool failed() const { return !m_error.isEmpty(); }
+    explicit Decoder(const QByteArray &document) : m_r(document) {}
+
     const QString &error() const { return m_error; }
+    bool readWorkbook(WorkbookData *out);
+
+private:
+    bool ok() const { return m_error.isEmpty(); }
 
     bool fail(const QString &what)
     {
@@ -328,189 +386,293 @@ public:
         return false;
     }
 
-    bool readWorkbook(const QCborValue &root, WorkbookData *out);
-
-private:
-    int integer(const QCborValue &v, qint64 min, qint64 max, const QString &what)
+    // Counts one value and turns a stream error into a failure.
+    bool value()
     {
-        if (!v.isInteger())
-            return fail(what + u" is not a number"_s), 0;
-        const qint64 n = v.toInteger();
-        if (n < min || n > max)
-            return fail(what + u" out of range: "_s + QString::number(n)), 0;
-        return int(n);
+        if (m_r.lastError() != QCborError::NoError)
+            return fail(u"bad document data ("_s + m_r.lastError().toString() + u')');
+        if (++m_items > WorkbookCodec::MaxItems)
+            return fail(u"the document holds too many values"_s);
+        return ok();
     }
 
-    double real(const QCborValue &v, double min, double max, const QString &what)
+    bool hasNext()
     {
-        if (!v.isDouble() && !v.isInteger())
+        if (!ok())
+            return false;
+        if (m_r.lastError() != QCborError::NoError)
+            return fail(u"bad document data ("_s + m_r.lastError().toString() + u')');
+        return m_r.hasNext();
+    }
+
+    // Enters the map or list at the reader; a list may announce at most maxSize entries, and
+    // *length receives the announced count (-1 when the list has no count).
+    bool enter(bool isList, const QString &what, qint64 maxSize = 0, qint64 *length = nullptr)
+    {
+        if (!value())
+            return false;
+        if (isList ? !m_r.isArray() : !m_r.isMap())
+            return fail(what + (isList ? u" is not a list"_s : u" is not a map"_s));
+        const qint64 announced = m_r.isLengthKnown() ? qint64(m_r.length()) : -1;
+        if (isList && announced > maxSize)
+            return fail(what + u" has too many entries"_s);
+        if (length)
+            *length = announced;
+        if (++m_depth > WorkbookCodec::MaxDepth)
+            return fail(u"the document is nested too deeply"_s);
+        m_r.enterContainer();
+        return ok();
+    }
+
+    bool enterMap(const QString &what) { return enter(false, what); }
+    bool enterArray(const QString &what, qint64 maxSize, qint64 *length = nullptr)
+    {
+        return enter(true, what, maxSize, length);
+    }
+
+    bool leave()
+    {
+        if (!ok())
+            return false;
+        m_r.leaveContainer();
+        --m_depth;
+        return m_r.lastError() == QCborError::NoError || value();
+    }
+
+    qint64 integer(qint64 min, qint64 max, const QString &what)
+    {
+        if (!value())
+            return 0;
+        if (!m_r.isInteger())
             return fail(what + u" is not a number"_s), 0;
-        const double d = v.toDouble();
+        const qint64 n = m_r.toInteger();
+        m_r.next();
+        if (n < min || n > max)
+            return fail(what + u" out of range: "_s + QString::number(n)), 0;
+        return n;
+    }
+
+    double real(double min, double max, const QString &what)
+    {
+        if (!value())
+            return 0;
+        double d = 0;
+        if (m_r.isDouble())
+            d = m_r.toDouble();
+        else if (m_r.isFloat())
+            d = m_r.toFloat();
+        else if (m_r.isInteger())
+            d = double(m_r.toInteger());
+        else
+            return fail(what + u" is not a number"_s), 0;
+        m_r.next();
         if (!(d >= min && d <= max))
             return fail(what + u" out of range"_s), 0;
         return d;
     }
 
-    QString string(const QCborValue &v, const QString &what)
+    QString string(const QString &what)
     {
-        if (!v.isString())
+        if (!value())
+            return {};
+        if (!m_r.isString())
             return fail(what + u" is not a text"_s), QString();
-        return v.toString();
-    }
-
-    bool boolean(const QCborValue &v, const QString &what)
-    {
-        if (!v.isBool())
-            return fail(what + u" is not a flag"_s);
-        return v.toBool();
-    }
-
-    QCborArray array(const QCborValue &v, qsizetype maxSize, const QString &what)
-    {
-        if (!v.isArray())
-            return fail(what + u" is not a list"_s), QCborArray();
-        QCborArray a = v.toArray();
-        if (a.size() > maxSize)
-            return fail(what + u" has too many entries"_s), QCborArray();
-        return a;
-    }
-
-    QList<int> integers(const QCborValue &v, qsizetype count, qint64 min, qint64 max, const QString &what)
-    {
-        const QCborArray a = array(v, count, what);
-        QList<int> out;
-        if (failed())
-            return out;
-        if (a.size() != count) {
-            fail(what + u" has the wrong size"_s);
-            return out;
+        QString text;
+        auto chunk = m_r.readString();
+        while (chunk.status == QCborStreamReader::Ok) {
+            text += chunk.data;
+            chunk = m_r.readString();
         }
-        for (const QCborValue &x : a)
-            out.append(integer(x, min, max, what));
+        if (chunk.status == QCborStreamReader::Error)
+            fail(u"bad document data ("_s + m_r.lastError().toString() + u')');
+        return text;
+    }
+
+    QByteArray bytes(qint64 maxSize, const QString &what)
+    {
+        if (!value())
+            return {};
+        if (!m_r.isByteArray())
+            return fail(what + u" is not binary data"_s), QByteArray();
+        if (m_r.isLengthKnown() && qint64(m_r.length()) > maxSize)
+            return fail(what + u" too large"_s), QByteArray();
+        QByteArray data;
+        auto chunk = m_r.readByteArray();
+        while (chunk.status == QCborStreamReader::Ok) {
+            data += chunk.data;
+            if (data.size() > maxSize)
+                return fail(what + u" too large"_s), QByteArray();
+            chunk = m_r.readByteArray();
+        }
+        if (chunk.status == QCborStreamReader::Error)
+            fail(u"bad document data ("_s + m_r.lastError().toString() + u')');
+        return data;
+    }
+
+    bool boolean(const QString &what)
+    {
+        if (!value())
+            return false;
+        if (!m_r.isBool())
+            return fail(what + u" is not a flag"_s);
+        const bool b = m_r.toBool();
+        m_r.next();
+        return b;
+    }
+
+    int key() { return int(integer(0, 1 << 20, u"key"_s)); }
+
+    // A value under a key this version does not know: a later revision wrote it.
+    void skip()
+    {
+        if (value() && !m_r.next(WorkbookCodec::MaxDepth))
+            fail(u"bad document data ("_s + m_r.lastError().toString() + u')');
+    }
+
+    QList<int> integers(qsizetype count, qint64 min, qint64 max, const QString &what)
+    {
+        QList<int> out;
+        if (!enterArray(what, count))
+            return out;
+        while (hasNext())
+            out.append(int(integer(min, max, what)));
+        if (leave() && out.size() != count)
+            fail(what + u" has the wrong size"_s);
         return out;
     }
 
-    int colorIndex(const QCborValue &v) { return integer(v, -1, m_colors - 1, u"colour index"_s); }
+    int colorIndex() { return int(integer(-1, m_colors - 1, u"colour index"_s)); }
 
-    bool readFormat(const QCborValue &v, CellFormat *format);
-    bool readSheet(const QCborMap &m, Sheet *sheet);
-    bool readCell(const QCborMap &m, Sheet *sheet);
-    bool readSizes(const QCborValue &v, int count, bool rows, Sheet *sheet);
-    bool readMerges(const QCborValue &v, Sheet *sheet);
-    bool readFloatingImages(const QCborValue &v, Sheet *sheet);
-    bool readPrint(const QCborValue &v, Sheet *sheet);
+    bool readTables(int key, WorkbookData *data);
+    bool readFormat(CellFormat *format);
+    bool readSheet(Sheet *sheet);
+    bool readCells(Sheet *sheet);
+    bool readCell(Sheet *sheet);
+    bool readSizes(bool rows, Sheet *sheet);
+    bool readMerges(Sheet *sheet);
+    bool readFloatingImages(Sheet *sheet);
+    bool readPrint(Sheet *sheet);
 
+    QCborStreamReader m_r;
     QString m_error;
+    qint64 m_items = 0;
+    int m_depth = 0;
     int m_colors = 0;
     int m_fonts = 0;
     int m_images = 0;
     QList<CellFormat> m_formats;
 };
 
-bool Decoder::readWorkbook(const QCborValue &root, WorkbookData *out)
+bool Decoder::readWorkbook(WorkbookData *out)
 {
-    if (!root.isMap())
-        return fail(u"the document is not a workbook"_s);
-    const QCborMap m = root.toMap();
+    if (!m_r.isMap())
+        return fail(m_r.lastError() != QCborError::NoError
+                        ? u"bad document data ("_s + m_r.lastError().toString() + u')'
+                        : u"the document is not a workbook"_s);
+    if (!enterMap(u"the document"_s))
+        return false;
     WorkbookData data;
-    // Tables first: cells are checked against their sizes.
-    for (const QCborValue &v : array(m.value(WbPalette), WorkbookData::MaxColors, u"palette"_s))
-        data.palette.append(QRgb(integer(v, 0, 0xffffffffLL, u"colour"_s)));
-    for (const QCborValue &v : array(m.value(WbFonts), WorkbookData::MaxFonts, u"font table"_s))
-        data.fonts.append(string(v, u"font name"_s));
-    for (const QCborValue &v : array(m.value(WbImages), WorkbookData::MaxImages, u"image list"_s)) {
-        if (!v.isByteArray())
-            return fail(u"image is not binary data"_s);
-        const QByteArray bytes = v.toByteArray();
-        if (bytes.size() > MaxImageBytes)
-            return fail(u"image too large"_s);
-        data.images.append(bytes);
+    qint64 current = 0;
+    while (hasNext()) {
+        const int k = key();
+        switch (k) {
+        case WbPalette:
+        case WbFonts:
+        case WbImages:
+        case WbFormats:
+            readTables(k, &data);
+            break;
+        case WbSheets:
+            if (enterArray(u"sheet list"_s, WorkbookData::MaxSheets)) {
+                while (hasNext() && data.sheets.size() < WorkbookData::MaxSheets) {
+                    Sheet sheet;
+                    if (readSheet(&sheet))
+                        data.sheets.append(sheet);
+                }
+                leave();
+            }
+            break;
+        case WbCurrentSheet:
+            current = integer(0, WorkbookData::MaxSheets - 1, u"current sheet"_s);
+            break;
+        case WbReadOnly:
+            data.readOnly = boolean(u"read-only flag"_s);
+            break;
+        default:
+            skip();
+        }
     }
-    if (failed())
+    if (!leave())
         return false;
-    m_colors = int(data.palette.size());
-    m_fonts = int(data.fonts.size());
-    m_images = int(data.images.size());
-    for (const QCborValue &v : array(m.value(WbFormats), MaxFormats, u"format list"_s)) {
-        CellFormat format;
-        if (!readFormat(v, &format))
-            return false;
-        m_formats.append(format);
-    }
-
-    const QCborArray sheets = array(m.value(WbSheets), WorkbookData::MaxSheets, u"sheet list"_s);
-    if (!failed() && sheets.isEmpty())
+    if (data.sheets.isEmpty())
         return fail(u"the workbook has no sheet"_s);
-    for (const QCborValue &v : sheets) {
-        if (!v.isMap())
-            return fail(u"sheet is not a map"_s);
-        Sheet sheet;
-        if (!readSheet(v.toMap(), &sheet))
-            return false;
-        data.sheets.append(sheet);
-    }
-    if (failed())
-        return false;
-    data.currentSheet = integer(m.value(WbCurrentSheet), 0, data.sheets.size() - 1, u"current sheet"_s);
-    data.readOnly = boolean(m.value(WbReadOnly), u"read-only flag"_s);
-    if (failed())
-        return false;
+    if (current >= data.sheets.size())
+        return fail(u"current sheet out of range: "_s + QString::number(current));
+    data.currentSheet = int(current);
     *out = std::move(data);
     return true;
 }
 
-bool Decoder::readSheet(const QCborMap &m, Sheet *sheet)
+bool Decoder::readTables(int key, WorkbookData *data)
 {
-    const QString label = string(m.value(ShLabel), u"sheet label"_s);
-    const int cols = integer(m.value(ShColCount), 1, Sheet::MaxColumnCount, u"column count"_s);
-    const int rows = integer(m.value(ShRowCount), 1, Sheet::MaxRowCount, u"row count"_s);
-    if (failed())
-        return false;
-    *sheet = Sheet(label, cols, rows);
-    const QCborArray cells = array(m.value(ShCells), qsizetype(cols) * rows, u"cell list"_s);
-    sheet->reserveCells(int(cells.size()));
-    for (const QCborValue &v : cells) {
-        if (!v.isMap())
-            return fail(u"cell is not a map"_s);
-        if (!readCell(v.toMap(), sheet))
-            return false;
+    switch (key) {
+    case WbPalette:
+        if (enterArray(u"palette"_s, WorkbookData::MaxColors)) {
+            while (hasNext())
+                data->palette.append(QRgb(integer(0, 0xffffffffLL, u"colour"_s)));
+            leave();
+        }
+        m_colors = int(data->palette.size());
+        break;
+    case WbFonts:
+        if (enterArray(u"font table"_s, WorkbookData::MaxFonts)) {
+            while (hasNext() && data->fonts.size() < WorkbookData::MaxFonts)
+                data->fonts.append(string(u"font name"_s));
+            leave();
+        }
+        m_fonts = int(data->fonts.size());
+        break;
+    case WbImages:
+        if (enterArray(u"image list"_s, WorkbookData::MaxImages)) {
+            while (hasNext() && data->images.size() < WorkbookData::MaxImages)
+                data->images.append(bytes(MaxImageBytes, u"image"_s));
+            leave();
+        }
+        m_images = int(data->images.size());
+        break;
+    case WbFormats:
+        if (enterArray(u"format list"_s, MaxFormats)) {
+            while (hasNext() && m_formats.size() < MaxFormats) {
+                CellFormat format;
+                if (readFormat(&format))
+                    m_formats.append(format);
+            }
+            leave();
+        }
+        break;
     }
-    if (failed() || !readSizes(m.value(ShRowHeights), rows, true, sheet)
-        || !readSizes(m.value(ShColumnWidths), cols, false, sheet) || !readMerges(m.value(ShMerges), sheet)
-        || !readFloatingImages(m.value(ShFloatingImages), sheet) || !readPrint(m.value(ShPrint), sheet))
-        return false;
-    sheet->setColumnHeaderVisible(boolean(m.value(ShColumnHeader), u"header flag"_s));
-    sheet->setRowHeaderVisible(boolean(m.value(ShRowHeader), u"header flag"_s));
-    const QList<int> current = integers(m.value(ShCurrent), 2, 1, Sheet::MaxRowCount, u"current cell"_s);
-    const QList<int> sel = integers(m.value(ShSelection), 4, 1, Sheet::MaxRowCount, u"selection"_s);
-    if (failed())
-        return false;
-    sheet->setCurrentCell(current[0], current[1]);
-    sheet->setSelection(CellRange(sel[0], sel[1], sel[2], sel[3]));
-    return true;
+    return ok();
 }
 
-bool Decoder::readFormat(const QCborValue &v, CellFormat *format)
+bool Decoder::readFormat(CellFormat *format)
 {
-    if (!v.isMap())
-        return fail(u"format is not a map"_s);
-    const QCborMap m = v.toMap();
+    if (!enterMap(u"format"_s))
+        return false;
     CellFormat &f = *format;
-    for (auto it = m.constBegin(); it != m.constEnd() && !failed(); ++it) {
-        const QCborValue value = it.value();
-        switch (it.key().toInteger(-1)) {
-        case FmTextColor: f.textColor = colorIndex(value); break;
-        case FmBackColor: f.backColor = colorIndex(value); break;
-        case FmFont: f.font = integer(value, -1, m_fonts - 1, u"font index"_s); break;
-        case FmFontSize: f.fontSize = real(value, 0, 10000, u"font size"_s); break;
-        case FmFontStyle: f.fontStyle = integer(value, 0, 0xffff, u"font style"_s); break;
-        case FmAlignment: f.alignment = integer(value, 0, 0xffff, u"alignment"_s); break;
-        case FmWrap: f.wrap = boolean(value, u"wrap flag"_s); break;
-        case FmShrink: f.shrinkToFit = boolean(value, u"shrink flag"_s); break;
-        case FmFormatCode: f.formatCode = integer(value, -0x7fffffffLL, 0x7fffffffLL, u"format code"_s); break;
+    while (hasNext()) {
+        switch (key()) {
+        case FmTextColor: f.textColor = colorIndex(); break;
+        case FmBackColor: f.backColor = colorIndex(); break;
+        case FmFont: f.font = int(integer(-1, m_fonts - 1, u"font index"_s)); break;
+        case FmFontSize: f.fontSize = real(0, 10000, u"font size"_s); break;
+        case FmFontStyle: f.fontStyle = int(integer(0, 0xffff, u"font style"_s)); break;
+        case FmAlignment: f.alignment = int(integer(0, 0xffff, u"alignment"_s)); break;
+        case FmWrap: f.wrap = boolean(u"wrap flag"_s); break;
+        case FmShrink: f.shrinkToFit = boolean(u"shrink flag"_s); break;
+        case FmFormatCode: f.formatCode = int(integer(-0x7fffffffLL, 0x7fffffffLL, u"format code"_s)); break;
         case FmBorders: {
-            const QList<int> b = integers(value, 12, -1, WorkbookData::MaxColors, u"borders"_s);
-            if (failed())
+            const QList<int> b = integers(12, -1, WorkbookData::MaxColors, u"borders"_s);
+            if (!ok())
                 break;
             CellBorder *borders[] = {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown};
             for (int i = 0; i < 6; ++i) {
@@ -523,35 +685,101 @@ bool Decoder::readFormat(const QCborValue &v, CellFormat *format)
             }
             break;
         }
-        default: break; // a key of a later format revision
+        default: skip();
         }
     }
-    return !failed();
+    return leave();
 }
 
-bool Decoder::readCell(const QCborMap &m, Sheet *sheet)
+bool Decoder::readSheet(Sheet *sheet)
 {
+    if (!enterMap(u"sheet"_s))
+        return false;
+    QString label;
+    int cols = 0;
+    int rows = 0;
+    // The size comes first; everything placed on the grid is checked against it.
+    auto sized = [&]() {
+        if (cols == 0 || rows == 0)
+            return fail(u"sheet size missing before its content"_s);
+        return true;
+    };
+    while (hasNext()) {
+        switch (key()) {
+        case ShLabel: sheet->setLabel(string(u"sheet label"_s)); break;
+        case ShColCount:
+            cols = int(integer(1, Sheet::MaxColumnCount, u"column count"_s));
+            sheet->setColCount(std::max(cols, 1));
+            break;
+        case ShRowCount:
+            rows = int(integer(1, Sheet::MaxRowCount, u"row count"_s));
+            sheet->setRowCount(std::max(rows, 1));
+            break;
+        case ShCells: sized() && readCells(sheet); break;
+        case ShRowHeights: sized() && readSizes(true, sheet); break;
+        case ShColumnWidths: sized() && readSizes(false, sheet); break;
+        case ShMerges: sized() && readMerges(sheet); break;
+        case ShFloatingImages: sized() && readFloatingImages(sheet); break;
+        case ShPrint: readPrint(sheet); break;
+        case ShColumnHeader: sheet->setColumnHeaderVisible(boolean(u"header flag"_s)); break;
+        case ShRowHeader: sheet->setRowHeaderVisible(boolean(u"header flag"_s)); break;
+        case ShCurrent: {
+            const QList<int> c = integers(2, 1, Sheet::MaxRowCount, u"current cell"_s);
+            if (ok() && sized())
+                sheet->setCurrentCell(c[0], c[1]);
+            break;
+        }
+        case ShSelection: {
+            const QList<int> s = integers(4, 1, Sheet::MaxRowCount, u"selection"_s);
+            if (ok() && sized())
+                sheet->setSelection(CellRange(s[0], s[1], s[2], s[3]));
+            break;
+        }
+        default: skip();
+        }
+    }
+    return leave() && sized();
+}
+
+bool Decoder::readCells(Sheet *sheet)
+{
+    qint64 count = -1;
+    if (!enterArray(u"cell list"_s, qint64(sheet->colCount()) * sheet->rowCount(), &count))
+        return false;
+    if (count > 0)
+        sheet->reserveCells(int(count));
+    while (hasNext())
+        readCell(sheet);
+    return leave();
+}
+
+bool Decoder::readCell(Sheet *sheet)
+{
+    if (!enterMap(u"cell"_s))
+        return false;
     Cell cell;
     int col = -1;
     int row = -1;
-    for (auto it = m.constBegin(); it != m.constEnd() && !failed(); ++it) {
-        const QCborValue v = it.value();
-        switch (it.key().toInteger(-1)) {
-        case CeCol: col = integer(v, 1, sheet->colCount() - 1, u"cell column"_s); break;
-        case CeRow: row = integer(v, 1, sheet->rowCount() - 1, u"cell row"_s); break;
-        case CeText: cell.text = string(v, u"cell text"_s); break;
-        case CeFormula: cell.formula = string(v, u"formula"_s); break;
-        case CeNote: cell.note = string(v, u"note"_s); break;
-        case CeTip: cell.tip = string(v, u"tip"_s); break;
-        case CeInputKind: cell.inputKind = integer(v, 0, 255, u"input kind"_s); break;
-        case CeControlKind: cell.controlKind = integer(v, 0, 255, u"control kind"_s); break;
+    while (hasNext()) {
+        switch (key()) {
+        case CeCol: col = int(integer(1, sheet->colCount() - 1, u"cell column"_s)); break;
+        case CeRow: row = int(integer(1, sheet->rowCount() - 1, u"cell row"_s)); break;
+        case CeText: cell.text = string(u"cell text"_s); break;
+        case CeFormula: cell.formula = string(u"formula"_s); break;
+        case CeNote: cell.note = string(u"note"_s); break;
+        case CeTip: cell.tip = string(u"tip"_s); break;
+        case CeInputKind: cell.inputKind = int(integer(0, 255, u"input kind"_s)); break;
+        case CeControlKind: cell.controlKind = int(integer(0, 255, u"control kind"_s)); break;
         case CeListItems:
-            for (const QCborValue &item : array(v, MaxListItems, u"list items"_s))
-                cell.listItems.append(string(item, u"list item"_s));
+            if (enterArray(u"list items"_s, MaxListItems)) {
+                while (hasNext() && cell.listItems.size() < MaxListItems)
+                    cell.listItems.append(string(u"list item"_s));
+                leave();
+            }
             break;
         case CeImage: {
-            const QList<int> image = integers(v, 4, -1, 255, u"cell image"_s);
-            if (failed())
+            const QList<int> image = integers(4, -1, 255, u"cell image"_s);
+            if (!ok())
                 break;
             if (image[0] >= m_images)
                 return fail(u"cell image index out of range"_s);
@@ -559,12 +787,12 @@ bool Decoder::readCell(const QCborMap &m, Sheet *sheet)
             break;
         }
         case CeFormat:
-            cell.format = m_formats.value(integer(v, 0, m_formats.size() - 1, u"format index"_s));
+            cell.format = m_formats.value(integer(0, m_formats.size() - 1, u"format index"_s));
             break;
-        default: break; // a key of a later format revision
+        default: skip();
         }
     }
-    if (failed())
+    if (!leave())
         return false;
     if (col < 0 || row < 0)
         return fail(u"cell without a position"_s);
@@ -572,42 +800,40 @@ bool Decoder::readCell(const QCborMap &m, Sheet *sheet)
     return true;
 }
 
-bool Decoder::readSizes(const QCborValue &v, int count, bool rows, Sheet *sheet)
+bool Decoder::readSizes(bool rows, Sheet *sheet)
 {
-    const QCborArray a = array(v, 2 * qsizetype(count), u"sizes"_s);
-    if (failed())
+    const int count = rows ? sheet->rowCount() : sheet->colCount();
+    if (!enterArray(u"sizes"_s, 2 * qint64(count)))
         return false;
-    if (a.size() % 2 != 0)
-        return fail(u"sizes have the wrong size"_s);
-    for (qsizetype i = 0; i < a.size(); i += 2) {
-        const int line = integer(a[i], 0, count - 1, u"size line"_s);
-        const int size = integer(a[i + 1], 0, Sheet::MaxSize, u"size"_s);
-        if (failed())
+    while (hasNext()) {
+        const int line = int(integer(0, count - 1, u"size line"_s));
+        if (!hasNext())
+            return fail(u"sizes have the wrong size"_s);
+        const int size = int(integer(0, Sheet::MaxSize, u"size"_s));
+        if (!ok())
             return false;
         rows ? sheet->setRowHeight(line, size) : sheet->setColumnWidth(line, size);
     }
-    return true;
+    return leave();
 }
 
-bool Decoder::readMerges(const QCborValue &v, Sheet *sheet)
+bool Decoder::readMerges(Sheet *sheet)
 {
-    const QCborArray a = array(v, 4 * MaxMerges, u"merges"_s);
-    if (failed())
+    if (!enterArray(u"merges"_s, 4 * MaxMerges))
         return false;
-    if (a.size() % 4 != 0)
-        return fail(u"merges have the wrong size"_s);
     QList<CellRange> merges;
-    for (qsizetype i = 0; i < a.size(); i += 4) {
-        const CellRange r(integer(a[i], 1, sheet->colCount() - 1, u"merge"_s),
-                          integer(a[i + 1], 1, sheet->rowCount() - 1, u"merge"_s),
-                          integer(a[i + 2], 1, sheet->colCount() - 1, u"merge"_s),
-                          integer(a[i + 3], 1, sheet->rowCount() - 1, u"merge"_s));
-        if (failed())
-            return false;
-        merges.append(r);
+    while (hasNext() && merges.size() < MaxMerges) {
+        int v[4];
+        for (int i = 0; i < 4; ++i) {
+            if (!hasNext())
+                return fail(u"merges have the wrong size"_s);
+            v[i] = int(integer(1, (i % 2 == 0 ? sheet->colCount() : sheet->rowCount()) - 1, u"merge"_s));
+        }
+        merges.append(CellRange(v[0], v[1], v[2], v[3]));
     }
-    std::sort(merges.begin(), merges.end(),
-              [](const CellRange &x, const CellRange &y) { return x.row1 < y.row1; });
+    if (!leave())
+        return false;
+    std::sort(merges.begin(), merges.end(), [](const CellRange &x, const CellRange &y) { return x.row1 < y.row1; });
     for (qsizetype i = 0; i < merges.size(); ++i)
         for (qsizetype j = i + 1; j < merges.size() && merges[j].row1 <= merges[i].row2; ++j)
             if (merges[i].intersects(merges[j]))
@@ -617,45 +843,57 @@ bool Decoder::readMerges(const QCborValue &v, Sheet *sheet)
     return true;
 }
 
-bool Decoder::readFloatingImages(const QCborValue &v, Sheet *sheet)
+bool Decoder::readFloatingImages(Sheet *sheet)
 {
-    const QCborArray a = array(v, MaxFloatingImages, u"floating images"_s);
-    for (const QCborValue &item : a) {
-        if (!item.isMap())
-            return fail(u"floating image is not a map"_s);
-        const QCborMap m = item.toMap();
+    if (!enterArray(u"floating images"_s, MaxFloatingImages))
+        return false;
+    qsizetype read = 0;
+    while (hasNext() && read++ < MaxFloatingImages) {
+        if (!enterMap(u"floating image"_s))
+            return false;
         FloatingImage f;
-        f.name = string(m.value(FlName), u"floating image name"_s);
-        f.imageIndex = integer(m.value(FlImage), -1, m_images - 1, u"floating image index"_s);
-        f.col = integer(m.value(FlCol), 1, sheet->colCount() - 1, u"floating image column"_s);
-        f.row = integer(m.value(FlRow), 1, sheet->rowCount() - 1, u"floating image row"_s);
-        f.x = integer(m.value(FlX), -Sheet::MaxSize, Sheet::MaxSize, u"floating image position"_s);
-        f.y = integer(m.value(FlY), -Sheet::MaxSize, Sheet::MaxSize, u"floating image position"_s);
-        f.width = integer(m.value(FlWidth), 0, 100000, u"floating image size"_s);
-        f.height = integer(m.value(FlHeight), 0, 100000, u"floating image size"_s);
-        if (failed())
+        while (hasNext()) {
+            switch (key()) {
+            case FlName: f.name = string(u"floating image name"_s); break;
+            case FlImage: f.imageIndex = int(integer(-1, m_images - 1, u"floating image index"_s)); break;
+            case FlCol: f.col = int(integer(1, sheet->colCount() - 1, u"floating image column"_s)); break;
+            case FlRow: f.row = int(integer(1, sheet->rowCount() - 1, u"floating image row"_s)); break;
+            case FlX: f.x = int(integer(-Sheet::MaxSize, Sheet::MaxSize, u"floating image position"_s)); break;
+            case FlY: f.y = int(integer(-Sheet::MaxSize, Sheet::MaxSize, u"floating image position"_s)); break;
+            case FlWidth: f.width = int(integer(0, 100000, u"floating image size"_s)); break;
+            case FlHeight: f.height = int(integer(0, 100000, u"floating image size"_s)); break;
+            default: skip();
+            }
+        }
+        if (!leave())
             return false;
         if (!sheet->addFloatingImage(f))
             return fail(u"floating image name missing or repeated"_s);
     }
-    return !failed();
+    return leave();
 }
 
-bool Decoder::readPrint(const QCborValue &v, Sheet *sheet)
+bool Decoder::readPrint(Sheet *sheet)
 {
-    if (!v.isMap())
-        return fail(u"print settings are not a map"_s);
-    const QCborMap m = v.toMap();
-    PrintSettings p;
-    const QList<int> margins = integers(m.value(PrMargins), 4, 0, MaxMargin, u"margins"_s);
-    p.orientation = integer(m.value(PrOrientation), 0, 1, u"orientation"_s);
-    p.scale = real(m.value(PrScale), 0.01, 100, u"print scale"_s);
-    p.paperSize = integer(m.value(PrPaper), 0, QPageSize::LastPageSize, u"paper size"_s);
-    if (failed())
+    if (!enterMap(u"print settings"_s))
         return false;
-    std::copy(margins.begin(), margins.end(), p.margins.begin());
+    PrintSettings p;
+    while (hasNext()) {
+        switch (key()) {
+        case PrMargins: {
+            const QList<int> margins = integers(4, 0, MaxMargin, u"margins"_s);
+            if (ok())
+                std::copy(margins.begin(), margins.end(), p.margins.begin());
+            break;
+        }
+        case PrOrientation: p.orientation = int(integer(0, 1, u"orientation"_s)); break;
+        case PrScale: p.scale = real(0.01, 100, u"print scale"_s); break;
+        case PrPaper: p.paperSize = int(integer(0, QPageSize::LastPageSize, u"paper size"_s)); break;
+        default: skip();
+        }
+    }
     sheet->setPrintSettings(p);
-    return true;
+    return leave();
 }
 
 // ---- Compression -------------------------------------------------------------------------------
@@ -720,42 +958,6 @@ bool inflateBytes(const char *data, qsizetype size, qint64 expected, QByteArray 
     return false;
 }
 
-// Counts the values of the document without building anything, so that a small document full
-// of tiny values cannot make the tree built from it huge.
-bool checkShape(const QByteArray &document, QString *error)
-{
-    QCborStreamReader reader(document);
-    qint64 items = 0;
-    int depth = 0;
-    while (reader.lastError() == QCborError::NoError) {
-        if (!reader.hasNext()) {
-            if (depth == 0 || (reader.leaveContainer(), --depth) == 0)
-                break; // the one top-level value is done
-            continue;
-        }
-        if (++items > WorkbookCodec::MaxItems) {
-            *error = u"the document holds too many values"_s;
-            return false;
-        }
-        if (reader.isContainer()) {
-            if (++depth > WorkbookCodec::MaxDepth) {
-                *error = u"the document is nested too deeply"_s;
-                return false;
-            }
-            reader.enterContainer();
-        } else {
-            reader.next();
-        }
-        if (depth == 0)
-            break; // the one top-level value is done
-    }
-    if (reader.lastError() != QCborError::NoError) {
-        *error = u"bad document data ("_s + reader.lastError().toString() + u')';
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 const QByteArray &WorkbookCodec::magic()
@@ -801,14 +1003,8 @@ bool WorkbookCodec::decode(const QByteArray &bytes, WorkbookData *out, QString *
     QByteArray document;
     if (!inflateBytes(bytes.constData() + HeaderSize, bytes.size() - HeaderSize, size, &document, &problem))
         return refuse(problem);
-    if (!checkShape(document, &problem))
-        return refuse(problem);
-    QCborParserError parseError;
-    const QCborValue root = QCborValue::fromCbor(document, &parseError);
-    if (parseError.error != QCborError::NoError)
-        return refuse(u"bad document data ("_s + parseError.errorString() + u')');
-    Decoder decoder;
-    if (!decoder.readWorkbook(root, out))
+    Decoder decoder(document);
+    if (!decoder.readWorkbook(out))
         return refuse(decoder.error());
     return true;
 }

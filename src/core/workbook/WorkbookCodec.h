@@ -10,12 +10,13 @@ namespace tessel {
 /**
  * The .cll file format. A file is the 8-byte magic "TESSELWB", a big-endian 16-bit format
  * version, the big-endian 32-bit size of the uncompressed document, then that document as a zlib
- * stream: one CBOR map holding the whole WorkbookData, pictures included. Every attribute
- * round-trips.
+ * stream: one CBOR map holding the whole WorkbookData, pictures included, with the distinct cell
+ * formats stored once. Every attribute round-trips. Both directions stream the CBOR (no value
+ * tree in between), which keeps opening and saving a form well under the time of a keystroke.
  *
  * Reading trusts nothing: a wrong magic, a newer version, a truncated or corrupt stream, bad
- * CBOR, absurd counts or sizes and out-of-range indexes are refused with an error text, and no
- * allocation exceeds the limits below. Stateless.
+ * CBOR, values out of their expected order, absurd counts or sizes and out-of-range indexes are
+ * refused with an error text, and no allocation exceeds the limits below. Stateless.
  */
 class WorkbookCodec
 {

@@ -70,6 +70,17 @@ QCborMap withFirstCell(const QCborMap &doc, const std::function<void(QCborMap &)
     });
 }
 
+// {sheets: [{columns: 2, rows: 2, cells: [count x {col: 1, row: 1}]}]}
+QByteArray manyTinyCells(qint64 count)
+{
+    QByteArray doc("\xa1\x01\x81\xbf\x02\x02\x03\x02\x04\x9f", 10);
+    const QByteArray cell("\xa2\x00\x01\x01\x01", 5);
+    doc.reserve(doc.size() + count * cell.size() + 2);
+    for (qint64 i = 0; i < count; ++i)
+        doc += cell;
+    return doc + "\xff\xff";
+}
+
 } // namespace
 
 TEST(WorkbookCodec, EveryAttributeRoundTrips)
@@ -160,6 +171,12 @@ TEST(WorkbookCodec, HostileInputIsRefusedWithAReason)
         {"absurd column count",
          container(QCborValue(withFirstSheet(doc, [](QCborMap &s) { s.insert(ShColCount, 1000000000); })).toCbor()),
          "column count"},
+        {"cells before the sheet size",
+         container(QCborValue(withFirstSheet(doc, [](QCborMap &s) {
+                       const QCborValue cols = s.take(ShColCount);
+                       s.insert(ShColCount, cols); // now after the cells
+                   })).toCbor()),
+         "size missing"},
         {"cell outside the grid",
          container(QCborValue(withFirstCell(doc, [](QCborMap &c) { c.insert(CeRow, 5000); })).toCbor()), "cell row"},
         {"format index out of range",
@@ -210,12 +227,13 @@ TEST(WorkbookCodec, HostileInputIsRefusedWithAReason)
                        return d;
                    }()).toCbor()),
          "binary"},
-        // A CBOR array header that claims four billion entries in a few bytes.
-        {"array length lie", container(QByteArray("\xa1\x01\x9a\xff\xff\xff\xff", 7)), "bad document data"},
-        {"deep nesting", container(QByteArray(100000, '\x81')), "nested too deeply"},
-        // A small stream of many tiny values would make a huge tree.
-        {"too many values", container(QByteArray("\x9f") + QByteArray(WorkbookCodec::MaxItems + 1, '\0') + "\xff"),
-         "too many values"},
+        // A list header that claims four billion sheets in a few bytes.
+        {"list length lie", container(QByteArray("\xa1\x01\x9a\xff\xff\xff\xff", 7)), "too many entries"},
+        {"deep nesting under an unknown key",
+         container(QByteArray("\xa1\x18\x63", 3) + QByteArray(100000, '\x81') + QByteArray(1, '\0')),
+         "bad document data"},
+        // Millions of tiny cells (all at B1) in a small compressed stream.
+        {"too many values", container(manyTinyCells(WorkbookCodec::MaxItems / 5 + 10)), "too many values"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
