@@ -186,6 +186,7 @@ std::unique_ptr<FormSheet> LotFormLayout::build(const QJsonObject &form, QString
     }
 
     const double defaultOver = form.value("over"_L1).toDouble(0);
+    QString layoutError;
     auto layRows = [&](const QList<ItemRow> &rows, int firstRow, const QString &kind, double defaultRate) {
         const int lastRow = firstRow + int(rows.size()) - 1;
         sheet->put(CellRange(1, firstRow, 1, lastRow), kind, {0, true, Center});
@@ -225,9 +226,15 @@ std::unique_ptr<FormSheet> LotFormLayout::build(const QJsonObject &form, QString
             const QJsonValue qb = item.spec.value("qb"_L1);
             const int groups = hasSwitches ? int(switchCols.size()) : 1;
             for (int g = 0; g < groups; ++g) {
-                const Bounds gbBounds = boundsOf(hasSwitches ? gb.toArray().at(g) : gb);
-                if (!gbBounds.valid)
+                const QJsonValue gbValue = hasSwitches ? gb.toArray().at(g) : gb;
+                const Bounds gbBounds = boundsOf(gbValue);
+                // null marks a column without an allowance; anything else must be an [upper, lower] pair.
+                if (!gbBounds.valid && gbValue.isNull())
                     continue;
+                if (!gbBounds.valid || gbBounds.lower > gbBounds.upper) {
+                    layoutError = u"item \"%1 %2\" needs gb as [upper, lower]"_s.arg(item.name, item.part);
+                    continue;
+                }
                 Bounds qbBounds = boundsOf(hasSwitches ? qb.toArray().at(g) : qb);
                 if (!qbBounds.valid)
                     qbBounds = gbBounds;
@@ -270,6 +277,10 @@ std::unique_ptr<FormSheet> LotFormLayout::build(const QJsonObject &form, QString
     if (!generalRows.isEmpty()) {
         layRows(generalRows, firstGeneral, u"一般项目"_s, 80);
         fitLabel(firstGeneral, lastItem);
+    }
+    if (!layoutError.isEmpty()) {
+        *error = layoutError;
+        return nullptr;
     }
     sheet->grid(CellRange(1, 3, 26, lastItem));
 

@@ -299,6 +299,8 @@ TEST(ProgramDirectory, BuilderRefusesBrokenSources)
          u"模板安装.json"_s},
         {u"forms/records/分项工程质量验收记录.json"_s, u"\"pise_StartRow\""_s, u"\"pise_NoSuchColumn\""_s,
          u"pise_NoSuchColumn"_s},
+        {u"forms/lot/钢筋加工.json"_s, u"\"gb\": [\n    10,\n    -10\n   ]"_s, u"\"gb\": [-10, 10]"_s,
+         u"受力钢筋沿长度方向的净尺寸"_s},
         {u"special/施工日志.json"_s, u"\"at\": \"A4\""_s, u"\"at\": \"A4:Z99\""_s, u"A4:Z99"_s},
     };
     for (const Case &c : cases) {
