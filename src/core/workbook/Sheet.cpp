@@ -118,17 +118,6 @@ QList<CellPos> Sheet::formulaCells() const
     return out;
 }
 
-void Sheet::forEachCell(const std::function<void(CellPos, Cell &)> &fn)
-{
-    const QList<quint32> keys = m_cells.keys();
-    for (quint32 k : keys) {
-        Cell cell = m_cells.value(k);
-        fn(position(k), cell);
-        const CellPos pos = position(k);
-        setCell(pos.col, pos.row, cell);
-    }
-}
-
 int Sheet::rowHeight(int row) const
 {
     return m_rowHeights.value(row, DefaultRowHeight);

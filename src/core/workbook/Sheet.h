@@ -68,8 +68,6 @@ public:
     QList<CellPos> usedCells() const;
     // Positions of the cells that hold a formula, row by row.
     QList<CellPos> formulaCells() const;
-    // Applies fn to every stored cell; fn may change the cell but not the sheet.
-    void forEachCell(const std::function<void(CellPos, Cell &)> &fn);
 
     // Sizes in pixels; rows and columns without their own size have the default.
     int rowHeight(int row) const;

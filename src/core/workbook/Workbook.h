@@ -33,6 +33,10 @@ class FormulaEngine;
  *
  * Several operations that form one user action can be grouped into one undo step with
  * undoStack()->beginMacro() / endMacro(). Loading never creates undo entries.
+ *
+ * Do not mix: references from sheet() and cell() point into the live content and are valid
+ * only until the next change; copy what must outlive one. Never write to a Sheet obtained from
+ * data(): build a WorkbookData and load() it instead.
  */
 class Workbook : public QObject
 {
