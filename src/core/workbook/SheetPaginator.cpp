@@ -22,11 +22,18 @@ bool showsSomething(const Cell &cell)
            std::any_of(f.sides.begin(), f.sides.end(), [](const CellBorder &b) { return b.isVisible(); });
 }
 
-// Cuts lines first..last into pages of at most `room` pixels. A page ends before a merged span
-// that would otherwise be cut, unless that span starts the page (then it cannot be helped).
+// Cuts lines first..last into pages of at most `room` pixels. A page ends at the last line that
+// cuts no merged span, as long as that still fills half the page; spans that start the page or
+// are larger than a page (a title across the whole form) are cut wherever the page ends.
 QList<std::pair<int, int>> splitAxis(int first, int last, double room, const std::function<int(int)> &size,
                                      const QList<std::pair<int, int>> &spans)
 {
+    auto extent = [&](int a, int b) {
+        double total = 0;
+        for (int line = a; line <= b && total <= room; ++line)
+            total += size(line);
+        return total;
+    };
     QList<std::pair<int, int>> pages;
     int start = first;
     while (start <= last) {
@@ -35,15 +42,17 @@ QList<std::pair<int, int>> splitAxis(int first, int last, double room, const std
         while (end < last && used + size(end + 1) <= room)
             used += size(++end);
         if (end < last) {
-            // Moving the cut back can make it cross another span: repeat until none crosses.
-            bool moved = true;
-            while (moved) {
-                moved = false;
-                for (const auto &[a, b] : spans) {
-                    if (a > start && a <= end && b > end) {
-                        end = a - 1;
-                        moved = true;
-                    }
+            auto cuts = [&](int cut) {
+                return std::any_of(spans.begin(), spans.end(), [&](const std::pair<int, int> &span) {
+                    return span.first > start && span.first <= cut && span.second > cut &&
+                           extent(span.first, span.second) <= room;
+                });
+            };
+            double kept = used;
+            for (int cut = end; cut > start && kept >= room / 2; kept -= size(cut), --cut) {
+                if (!cuts(cut)) {
+                    end = cut;
+                    break;
                 }
             }
         }

@@ -1,0 +1,127 @@
+#include "support/CliRunner.h"
+#include "support/QtPrinters.h"
+#include "support/TempProgramDir.h"
+
+#include "core/workbook/WorkbookCodec.h"
+#include "core/workbook/XlsxImporter.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace tessel;
+using namespace tessel::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CliRunner::Result cli(const TempProgramDir &home, const QStringList &args)
+{
+    return CliRunner::run(QStringLiteral(TESSEL_CLI_PATH), home.path(), args);
+}
+
+QString corpus(const char *name)
+{
+    return QStringLiteral(TESSEL_SHARED_DIR "/testdata/") + QString::fromUtf8(name);
+}
+
+// A two-page form (40 rows of 30 px on A4 portrait) with a merged title.
+WorkbookData form()
+{
+    WorkbookData data = WorkbookData::newWorkbook();
+    Sheet &sheet = data.sheets[0];
+    sheet.setRowCount(41);
+    for (int row = 1; row <= 40; ++row)
+        sheet.setRowHeight(row, 30);
+    Cell title;
+    title.text = u"混凝土浇筑记录"_s;
+    sheet.setCell(1, 1, title);
+    sheet.merge(CellRange(1, 1, 4, 1));
+    Cell last;
+    last.text = u"12.5"_s;
+    sheet.setCell(2, 40, last);
+    return data;
+}
+
+} // namespace
+
+TEST(ConvertExchange, cllToXlsxToCllKeepsTheContent)
+{
+    TempProgramDir home;
+    const QString cll = home.filePath(u"表.cll"_s);
+    ASSERT_TRUE(WorkbookCodec::writeFile(cll, form(), nullptr));
+    const QString xlsx = home.filePath(u"表.xlsx"_s);
+    const CliRunner::Result out = cli(home, {u"convert"_s, cll, xlsx});
+    ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
+    const QString back = home.filePath(u"back.cll"_s);
+    const CliRunner::Result in = cli(home, {u"convert"_s, xlsx, back});
+    ASSERT_EQ(in.exitCode, 0) << in.err.toStdString();
+    WorkbookData data;
+    ASSERT_TRUE(WorkbookCodec::readFile(back, &data, nullptr));
+    EXPECT_EQ(data.sheets[0].cell(1, 1).text, u"混凝土浇筑记录"_s);
+    EXPECT_EQ(data.sheets[0].cell(2, 40).text, u"12.5"_s);
+    EXPECT_EQ(data.sheets[0].mergeRange(3, 1), CellRange(1, 1, 4, 1));
+}
+
+TEST(ConvertExchange, excelFilesConvertByContent)
+{
+    TempProgramDir home;
+    struct Case
+    {
+        const char *source;
+        QString cell;
+    };
+    const Case cases[] = {{"xls/poi-61287.xls", u"资产负债表"_s}, {"xlsx/poi-49273.xlsx", u"A1"_s}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        const QString target = home.filePath(u"converted.cll"_s);
+        const CliRunner::Result r = cli(home, {u"convert"_s, corpus(c.source), target});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        WorkbookData data;
+        ASSERT_TRUE(WorkbookCodec::readFile(target, &data, nullptr));
+        EXPECT_EQ(data.sheets[0].cell(1, 1).text, c.cell);
+    }
+    // .xls in, .xlsx out: the legacy format is read, never written.
+    const QString xlsx = home.filePath(u"from-xls.xlsx"_s);
+    ASSERT_EQ(cli(home, {u"convert"_s, corpus("xls/calamine-merged_range.xls"), xlsx}).exitCode, 0);
+    WorkbookData data;
+    ASSERT_TRUE(XlsxImporter::read(xlsx, &data, nullptr));
+    EXPECT_EQ(data.sheets[0].merges().size(), 9);
+    const CliRunner::Result legacy = cli(home, {u"convert"_s, xlsx, home.filePath(u"old.xls"_s)});
+    EXPECT_EQ(legacy.exitCode, 2);
+    EXPECT_TRUE(legacy.err.contains(u"writable: cll, pdf, xlsx"_s)) << legacy.err.toStdString();
+}
+
+TEST(ConvertExchange, pdfHasAPagePerPrintedPage)
+{
+    TempProgramDir home;
+    const QString cll = home.filePath(u"form.cll"_s);
+    ASSERT_TRUE(WorkbookCodec::writeFile(cll, form(), nullptr));
+    const QString pdf = home.filePath(u"form.pdf"_s);
+    const CliRunner::Result r = cli(home, {u"convert"_s, cll, pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    // 1200 px of rows on pages with 971 px of room: two pages.
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/") +
+                  bytes.count("/Type /Page "),
+              2);
+}
+
+TEST(ConvertExchange, refusedFilesFailWithTheReason)
+{
+    TempProgramDir home;
+    const QString target = home.filePath(u"x.cll"_s);
+    const CliRunner::Result encrypted =
+        cli(home, {u"convert"_s, corpus("xls/poi-xor-encryption-abc.xls"), target});
+    EXPECT_EQ(encrypted.exitCode, 1);
+    EXPECT_TRUE(encrypted.err.contains(u"encrypted"_s)) << encrypted.err.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+
+    const QString fake = home.write(u"fake.xlsx"_s, "not a workbook");
+    const CliRunner::Result broken = cli(home, {u"convert"_s, fake, target});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_FALSE(broken.err.isEmpty());
+}
