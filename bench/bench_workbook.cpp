@@ -31,7 +31,8 @@ QByteArray picture(int w, int h, bool round)
     if (round)
         p.drawEllipse(QRectF(4, 4, w - 8, h - 8));
     else
-        p.drawPolyline(QPolygonF({QPointF(5, h - 10), QPointF(w / 3.0, 10), QPointF(w / 2.0, h - 20), QPointF(w - 5, 15)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(5, h - 10), QPointF(w / 3.0, 10), QPointF(w / 2.0, h - 20), QPointF(w - 5, 15)}));
     p.drawText(QRectF(0, 0, w, h), Qt::AlignCenter, u"质检专用章"_s);
     p.end();
     QByteArray bytes;

@@ -53,9 +53,9 @@ QJsonObject cellObject(const Workbook &wb, int sheet, CellPos pos, const Cell &c
         o.insert(u"listItems"_s, QJsonArray::fromStringList(cell.listItems));
     if (cell.image != empty.image)
         o.insert(u"image"_s, QJsonObject{{u"index"_s, cell.image.index},
-                                          {u"style"_s, cell.image.style},
-                                          {u"horizontal"_s, cell.image.horizontal},
-                                          {u"vertical"_s, cell.image.vertical}});
+                                         {u"style"_s, cell.image.style},
+                                         {u"horizontal"_s, cell.image.horizontal},
+                                         {u"vertical"_s, cell.image.vertical}});
     if (f.textColor != d.textColor)
         o.insert(u"textColor"_s, colorValue(wb, f.textColor));
     if (f.backColor != d.backColor)
@@ -78,9 +78,12 @@ QJsonObject cellObject(const Workbook &wb, int sheet, CellPos pos, const Cell &c
     {
         const char16_t *name;
         BorderSide side;
-    } sides[] = {{u"left", BorderSide::Left},          {u"top", BorderSide::Top},
-                 {u"right", BorderSide::Right},        {u"bottom", BorderSide::Bottom},
-                 {u"diagonalUp", BorderSide::DiagonalUp}, {u"diagonalDown", BorderSide::DiagonalDown}};
+    } sides[] = {{u"left", BorderSide::Left},
+                 {u"top", BorderSide::Top},
+                 {u"right", BorderSide::Right},
+                 {u"bottom", BorderSide::Bottom},
+                 {u"diagonalUp", BorderSide::DiagonalUp},
+                 {u"diagonalDown", BorderSide::DiagonalDown}};
     QJsonObject borders;
     for (const auto &s : sides)
         if (f.border(s.side) != d.border(s.side))
@@ -108,8 +111,8 @@ QJsonObject sheetObject(const Workbook &wb, int index)
                                     {u"y"_s, f.y},
                                     {u"width"_s, f.width},
                                     {u"height"_s, f.height}});
-    return QJsonObject{{u"index"_s, index},         {u"label"_s, s.label()},  {u"columns"_s, s.colCount()},
-                       {u"rows"_s, s.rowCount()},   {u"merges"_s, merges},    {u"floatingImages"_s, floating},
+    return QJsonObject{{u"index"_s, index},       {u"label"_s, s.label()}, {u"columns"_s, s.colCount()},
+                       {u"rows"_s, s.rowCount()}, {u"merges"_s, merges},   {u"floatingImages"_s, floating},
                        {u"cells"_s, cells}};
 }
 
@@ -159,9 +162,8 @@ QJsonObject WorkbookDump::toJson(const Workbook &workbook)
     QJsonArray sheets;
     for (int i = 0; i < workbook.sheetCount(); ++i)
         sheets.append(sheetObject(workbook, i));
-    return QJsonObject{{u"sheets"_s, sheets},
-                       {u"images"_s, workbook.imageCount()},
-                       {u"readOnly"_s, workbook.isReadOnly()}};
+    return QJsonObject{
+        {u"sheets"_s, sheets}, {u"images"_s, workbook.imageCount()}, {u"readOnly"_s, workbook.isReadOnly()}};
 }
 
 QString WorkbookDump::toText(const Workbook &workbook)

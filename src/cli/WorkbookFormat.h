@@ -29,7 +29,10 @@ public:
     const QString &extension() const { return m_extension; }
     bool canRead() const { return bool(m_reader); }
     bool canWrite() const { return bool(m_writer); }
-    bool read(const QString &path, Workbook &workbook, QString *error) const { return m_reader(path, workbook, error); }
+    bool read(const QString &path, Workbook &workbook, QString *error) const
+    {
+        return m_reader(path, workbook, error);
+    }
     bool write(const QString &path, const Workbook &workbook, QString *error) const
     {
         return m_writer(path, workbook, error);

@@ -34,7 +34,7 @@ const WorkbookFormat *readerFor(const QString &path, CliIo &io)
     if (format && format->canRead())
         return format;
     io.err(u"cannot read %1 files; readable: %2\n"_s.arg(QFileInfo(path).suffix(),
-                                                          WorkbookFormat::readableExtensions().join(u", "_s)));
+                                                         WorkbookFormat::readableExtensions().join(u", "_s)));
     return nullptr;
 }
 
@@ -44,8 +44,8 @@ const WorkbookFormat *writerFor(const QString &path, CliIo &io)
     const WorkbookFormat *format = WorkbookFormat::forPath(path);
     if (format && format->canWrite())
         return format;
-    io.err(u"cannot write %1 files; writable: %2\n"_s.arg(QFileInfo(path).suffix(),
-                                                           WorkbookFormat::writableExtensions().join(u", "_s)));
+    io.err(u"cannot write %1 files; writable: %2\n"_s.arg(
+        QFileInfo(path).suffix(), WorkbookFormat::writableExtensions().join(u", "_s)));
     return nullptr;
 }
 
@@ -78,7 +78,8 @@ int runDump(const QStringList &args, const QString &, CliIo &io)
     if (!reported(format->read(file, workbook, &error), error, io))
         return ExitFailure;
     if (json)
-        io.out(QString::fromUtf8(QJsonDocument(WorkbookDump::toJson(workbook)).toJson(QJsonDocument::Indented)));
+        io.out(
+            QString::fromUtf8(QJsonDocument(WorkbookDump::toJson(workbook)).toJson(QJsonDocument::Indented)));
     else
         io.out(WorkbookDump::toText(workbook));
     return ExitOk;
@@ -96,8 +97,8 @@ int runConvert(const QStringList &args, const QString &, CliIo &io)
         return ExitUsage;
     Workbook workbook;
     QString error;
-    if (!reported(source->read(in, workbook, &error), error, io)
-        || !reported(target->write(out, workbook, &error), error, io))
+    if (!reported(source->read(in, workbook, &error), error, io) ||
+        !reported(target->write(out, workbook, &error), error, io))
         return ExitFailure;
     return ExitOk;
 }

@@ -76,9 +76,11 @@ TEST_F(WorkbookVerbs, DumpJsonCarriesTheSameFacts)
     const QJsonObject c4 = cells[2].toObject();
     EXPECT_EQ(c4.value(u"cell"_s).toString(), u"C4"_s);
     EXPECT_EQ(c4.value(u"note"_s).toString(), u"date"_s);
-    EXPECT_EQ(c4.value(u"borders"_s).toObject().value(u"diagonalDown"_s).toObject().value(u"style"_s).toInt(), 5);
-    EXPECT_EQ(sheets[0].toObject().value(u"floatingImages"_s).toArray()[1].toObject().value(u"cell"_s).toString(),
-              u"I9"_s);
+    EXPECT_EQ(c4.value(u"borders"_s).toObject().value(u"diagonalDown"_s).toObject().value(u"style"_s).toInt(),
+              5);
+    EXPECT_EQ(
+        sheets[0].toObject().value(u"floatingImages"_s).toArray()[1].toObject().value(u"cell"_s).toString(),
+        u"I9"_s);
     EXPECT_TRUE(root.value(u"readOnly"_s).toBool());
 }
 
@@ -112,7 +114,10 @@ TEST_F(WorkbookVerbs, ErrorsAndUsage)
         {"no file", {u"dump"_s}, 2, QString()},
         {"unknown flag", {u"dump"_s, table, u"--xml"_s}, 2, QString()},
         {"one argument", {u"convert"_s, table}, 2, QString()},
-        {"unwritable output", {u"convert"_s, table, home.filePath(u"no/such/dir/out.cll"_s)}, 1, u"cannot write"_s},
+        {"unwritable output",
+         {u"convert"_s, table, home.filePath(u"no/such/dir/out.cll"_s)},
+         1,
+         u"cannot write"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,8 +7,7 @@ namespace tessel {
 CellRange::CellRange(int colA, int rowA, int colB, int rowB)
     : col1(std::min(colA, colB)), row1(std::min(rowA, rowB)), col2(std::max(colA, colB)),
       row2(std::max(rowA, rowB))
-{
-}
+{}
 
 bool CellRange::contains(const CellRange &other) const
 {

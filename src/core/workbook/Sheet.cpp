@@ -45,8 +45,7 @@ Sheet::Sheet() = default;
 Sheet::Sheet(const QString &label, int colCount, int rowCount)
     : m_label(label), m_colCount(std::clamp(colCount, 1, MaxColumnCount)),
       m_rowCount(std::clamp(rowCount, 1, MaxRowCount))
-{
-}
+{}
 
 bool Sheet::setColCount(int count)
 {
@@ -233,7 +232,8 @@ bool Sheet::removeFloatingImage(const QString &name)
 
 void Sheet::setCurrentCell(int col, int row)
 {
-    m_current = {std::clamp(col, 1, std::max(1, m_colCount - 1)), std::clamp(row, 1, std::max(1, m_rowCount - 1))};
+    m_current = {std::clamp(col, 1, std::max(1, m_colCount - 1)),
+                 std::clamp(row, 1, std::max(1, m_rowCount - 1))};
 }
 
 void Sheet::setSelection(const CellRange &range)
@@ -271,7 +271,8 @@ bool Sheet::insertLines(GridAxis axis, int at, int count)
     if (count < 1 || at < 1 || at > lines || count > limit - lines)
         return false;
     (axis == GridAxis::Rows ? m_rowCount : m_colCount) += count;
-    moveLines(axis, [at, count](int first, int last) { return LineSpan::afterInsert(first, last, at, count); });
+    moveLines(axis,
+              [at, count](int first, int last) { return LineSpan::afterInsert(first, last, at, count); });
     return true;
 }
 
@@ -280,7 +281,8 @@ bool Sheet::removeLines(GridAxis axis, int at, int count)
     const int lines = lineCount(axis);
     if (count < 1 || at < 1 || at >= lines || count > lines - at)
         return false;
-    moveLines(axis, [at, count](int first, int last) { return LineSpan::afterRemove(first, last, at, count); });
+    moveLines(axis,
+              [at, count](int first, int last) { return LineSpan::afterRemove(first, last, at, count); });
     (axis == GridAxis::Rows ? m_rowCount : m_colCount) -= count;
     fitIntoGrid();
     return true;
@@ -404,13 +406,13 @@ void Sheet::remapIndexes(const std::function<int(int)> &font, const std::functio
 
 bool Sheet::operator==(const Sheet &other) const
 {
-    return m_label == other.m_label && m_colCount == other.m_colCount && m_rowCount == other.m_rowCount
-           && m_cells == other.m_cells && m_rowHeights == other.m_rowHeights
-           && m_columnWidths == other.m_columnWidths && m_merges == other.m_merges
-           && m_floatingImages == other.m_floatingImages && m_print == other.m_print
-           && m_columnHeaderVisible == other.m_columnHeaderVisible
-           && m_rowHeaderVisible == other.m_rowHeaderVisible && m_current == other.m_current
-           && m_selection == other.m_selection;
+    return m_label == other.m_label && m_colCount == other.m_colCount && m_rowCount == other.m_rowCount &&
+           m_cells == other.m_cells && m_rowHeights == other.m_rowHeights &&
+           m_columnWidths == other.m_columnWidths && m_merges == other.m_merges &&
+           m_floatingImages == other.m_floatingImages && m_print == other.m_print &&
+           m_columnHeaderVisible == other.m_columnHeaderVisible &&
+           m_rowHeaderVisible == other.m_rowHeaderVisible && m_current == other.m_current &&
+           m_selection == other.m_selection;
 }
 
 } // namespace tessel

@@ -38,10 +38,10 @@ public:
     static constexpr int MaxRowCount = 65536;  // rows 1..65535 plus the header row
     static constexpr int DefaultColumnCount = 11;
     static constexpr int DefaultRowCount = 21;
-    static constexpr int DefaultRowHeight = 22;    // pixels
-    static constexpr int DefaultColumnWidth = 72;  // pixels
-    static constexpr int HeaderColumnWidth = 40;   // pixels, column 0
-    static constexpr int MaxSize = 4096;           // largest row height or column width, pixels
+    static constexpr int DefaultRowHeight = 22;   // pixels
+    static constexpr int DefaultColumnWidth = 72; // pixels
+    static constexpr int HeaderColumnWidth = 40;  // pixels, column 0
+    static constexpr int MaxSize = 4096;          // largest row height or column width, pixels
 
     Sheet();
     Sheet(const QString &label, int colCount, int rowCount);
@@ -87,7 +87,7 @@ public:
     // Floating images, in the order they were added (later ones paint on top).
     const QList<FloatingImage> &floatingImages() const { return m_floatingImages; }
     const FloatingImage *floatingImage(const QString &name) const;
-    bool addFloatingImage(const FloatingImage &image);  // false when the name is taken
+    bool addFloatingImage(const FloatingImage &image);    // false when the name is taken
     bool updateFloatingImage(const FloatingImage &image); // by name; false when unknown
     bool removeFloatingImage(const QString &name);
 

@@ -166,7 +166,8 @@ Sheet Workbook::adoptSheet(const Sheet &source, const QStringList &fonts, const 
         [&](int image) {
             if (!imageMap.contains(image)) {
                 const QByteArray bytes = images.value(image);
-                imageMap.insert(image, bytes.isEmpty() ? -1 : fillImageSlot(imageCount(), bytes, u"添加图片"_s));
+                imageMap.insert(image,
+                                bytes.isEmpty() ? -1 : fillImageSlot(imageCount(), bytes, u"添加图片"_s));
             }
             return imageMap.value(image);
         });
@@ -737,10 +738,11 @@ bool Workbook::fillFormula(int sheet, int col, int row, const CellRange &target)
 
 bool Workbook::setPrintSettings(int sheet, const PrintSettings &settings)
 {
-    const bool valid = (settings.orientation == PrintSettings::Portrait
-                        || settings.orientation == PrintSettings::Landscape)
-                       && settings.scale > 0 && settings.scale <= 100 && settings.paperSize >= 0
-                       && std::all_of(settings.margins.begin(), settings.margins.end(), [](int m) { return m >= 0; });
+    const bool valid =
+        (settings.orientation == PrintSettings::Portrait ||
+         settings.orientation == PrintSettings::Landscape) &&
+        settings.scale > 0 && settings.scale <= 100 && settings.paperSize >= 0 &&
+        std::all_of(settings.margins.begin(), settings.margins.end(), [](int m) { return m >= 0; });
     if (!valid)
         return false;
     return changeSheet(sheet, u"打印设置"_s, [&](Sheet &s) {
@@ -754,8 +756,8 @@ bool Workbook::setPrintSettings(int sheet, const PrintSettings &settings)
 bool Workbook::isValidRange(int sheet, const CellRange &range) const
 {
     const Sheet &s = this->sheet(sheet);
-    return isValidSheet(sheet) && s.isValidCell(range.col1, range.row1) && s.isValidCell(range.col2, range.row2)
-           && range.col1 <= range.col2 && range.row1 <= range.row2;
+    return isValidSheet(sheet) && s.isValidCell(range.col1, range.row1) &&
+           s.isValidCell(range.col2, range.row2) && range.col1 <= range.col2 && range.row1 <= range.row2;
 }
 
 bool Workbook::changeSheet(int sheet, const QString &undoText, const std::function<bool(Sheet &)> &change)
@@ -792,7 +794,8 @@ bool Workbook::changeCells(int sheet, const QList<CellPos> &positions, const QSt
 
 bool Workbook::changeSheetList(const QList<Sheet> &after, int currentAfter, const QString &undoText)
 {
-    m_undo.push(new ReplaceSheetListCommand(this, m_data.sheets, m_data.currentSheet, after, currentAfter, undoText));
+    m_undo.push(
+        new ReplaceSheetListCommand(this, m_data.sheets, m_data.currentSheet, after, currentAfter, undoText));
     return true;
 }
 

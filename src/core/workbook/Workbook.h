@@ -109,7 +109,10 @@ public:
     bool mergeCells(int sheet, const CellRange &range);
     // Splits the merged range that holds the cell; false when the cell is not merged.
     bool unmergeCells(int sheet, int col, int row);
-    CellRange mergeRange(int sheet, int col, int row) const { return this->sheet(sheet).mergeRange(col, row); }
+    CellRange mergeRange(int sheet, int col, int row) const
+    {
+        return this->sheet(sheet).mergeRange(col, row);
+    }
 
     // ---- Cells -----------------------------------------------------------------------------
     const Cell &cell(int sheet, int col, int row) const { return this->sheet(sheet).cell(col, row); }

@@ -152,9 +152,10 @@ struct FormatHash
 {
     size_t operator()(const CellFormat &f) const
     {
-        size_t h = qHashMulti(0, f.textColor, f.backColor, f.font, f.fontSize, f.fontStyle, f.alignment, f.wrap,
-                              f.shrinkToFit, f.formatCode);
-        for (const CellBorder *b : {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown})
+        size_t h = qHashMulti(0, f.textColor, f.backColor, f.font, f.fontSize, f.fontStyle, f.alignment,
+                              f.wrap, f.shrinkToFit, f.formatCode);
+        for (const CellBorder *b :
+             {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown})
             h = qHashMulti(h, b->lineStyle, b->color);
         return h;
     }
@@ -262,7 +263,8 @@ private:
         if (f.sides != d.sides || f.diagonalUp != d.diagonalUp || f.diagonalDown != d.diagonalDown) {
             m_w.integer(FmBorders);
             m_w.startArray(12);
-            for (const CellBorder *b : {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown}) {
+            for (const CellBorder *b :
+                 {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown}) {
                 m_w.integer(b->lineStyle);
                 m_w.integer(b->color);
             }
@@ -330,8 +332,13 @@ private:
             m_w.startMap();
             m_w.integer(FlName);
             m_w.text(f.name);
-            for (const auto &[key, value] : {std::pair{FlImage, f.imageIndex}, {FlCol, f.col}, {FlRow, f.row},
-                                             {FlX, f.x}, {FlY, f.y}, {FlWidth, f.width}, {FlHeight, f.height}})
+            for (const auto &[key, value] : {std::pair{FlImage, f.imageIndex},
+                                             {FlCol, f.col},
+                                             {FlRow, f.row},
+                                             {FlX, f.x},
+                                             {FlY, f.y},
+                                             {FlWidth, f.width},
+                                             {FlHeight, f.height}})
                 m_w.entry(key, value);
             m_w.endMap();
         }
@@ -661,20 +668,39 @@ bool Decoder::readFormat(CellFormat *format)
     CellFormat &f = *format;
     while (hasNext()) {
         switch (key()) {
-        case FmTextColor: f.textColor = colorIndex(); break;
-        case FmBackColor: f.backColor = colorIndex(); break;
-        case FmFont: f.font = int(integer(-1, m_fonts - 1, u"font index"_s)); break;
-        case FmFontSize: f.fontSize = real(0, 10000, u"font size"_s); break;
-        case FmFontStyle: f.fontStyle = int(integer(0, 0xffff, u"font style"_s)); break;
-        case FmAlignment: f.alignment = int(integer(0, 0xffff, u"alignment"_s)); break;
-        case FmWrap: f.wrap = boolean(u"wrap flag"_s); break;
-        case FmShrink: f.shrinkToFit = boolean(u"shrink flag"_s); break;
-        case FmFormatCode: f.formatCode = int(integer(-0x7fffffffLL, 0x7fffffffLL, u"format code"_s)); break;
+        case FmTextColor:
+            f.textColor = colorIndex();
+            break;
+        case FmBackColor:
+            f.backColor = colorIndex();
+            break;
+        case FmFont:
+            f.font = int(integer(-1, m_fonts - 1, u"font index"_s));
+            break;
+        case FmFontSize:
+            f.fontSize = real(0, 10000, u"font size"_s);
+            break;
+        case FmFontStyle:
+            f.fontStyle = int(integer(0, 0xffff, u"font style"_s));
+            break;
+        case FmAlignment:
+            f.alignment = int(integer(0, 0xffff, u"alignment"_s));
+            break;
+        case FmWrap:
+            f.wrap = boolean(u"wrap flag"_s);
+            break;
+        case FmShrink:
+            f.shrinkToFit = boolean(u"shrink flag"_s);
+            break;
+        case FmFormatCode:
+            f.formatCode = int(integer(-0x7fffffffLL, 0x7fffffffLL, u"format code"_s));
+            break;
         case FmBorders: {
             const QList<int> b = integers(12, -1, WorkbookData::MaxColors, u"borders"_s);
             if (!ok())
                 break;
-            CellBorder *borders[] = {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown};
+            CellBorder *borders[] = {&f.sides[0], &f.sides[1],   &f.sides[2],
+                                     &f.sides[3], &f.diagonalUp, &f.diagonalDown};
             for (int i = 0; i < 6; ++i) {
                 if (b[2 * i] < 0 || b[2 * i] > 255)
                     return fail(u"line style out of range"_s);
@@ -685,7 +711,8 @@ bool Decoder::readFormat(CellFormat *format)
             }
             break;
         }
-        default: skip();
+        default:
+            skip();
         }
     }
     return leave();
@@ -706,7 +733,9 @@ bool Decoder::readSheet(Sheet *sheet)
     };
     while (hasNext()) {
         switch (key()) {
-        case ShLabel: sheet->setLabel(string(u"sheet label"_s)); break;
+        case ShLabel:
+            sheet->setLabel(string(u"sheet label"_s));
+            break;
         case ShColCount:
             cols = int(integer(1, Sheet::MaxColumnCount, u"column count"_s));
             sheet->setColCount(std::max(cols, 1));
@@ -715,14 +744,30 @@ bool Decoder::readSheet(Sheet *sheet)
             rows = int(integer(1, Sheet::MaxRowCount, u"row count"_s));
             sheet->setRowCount(std::max(rows, 1));
             break;
-        case ShCells: sized() && readCells(sheet); break;
-        case ShRowHeights: sized() && readSizes(true, sheet); break;
-        case ShColumnWidths: sized() && readSizes(false, sheet); break;
-        case ShMerges: sized() && readMerges(sheet); break;
-        case ShFloatingImages: sized() && readFloatingImages(sheet); break;
-        case ShPrint: readPrint(sheet); break;
-        case ShColumnHeader: sheet->setColumnHeaderVisible(boolean(u"header flag"_s)); break;
-        case ShRowHeader: sheet->setRowHeaderVisible(boolean(u"header flag"_s)); break;
+        case ShCells:
+            sized() && readCells(sheet);
+            break;
+        case ShRowHeights:
+            sized() && readSizes(true, sheet);
+            break;
+        case ShColumnWidths:
+            sized() && readSizes(false, sheet);
+            break;
+        case ShMerges:
+            sized() && readMerges(sheet);
+            break;
+        case ShFloatingImages:
+            sized() && readFloatingImages(sheet);
+            break;
+        case ShPrint:
+            readPrint(sheet);
+            break;
+        case ShColumnHeader:
+            sheet->setColumnHeaderVisible(boolean(u"header flag"_s));
+            break;
+        case ShRowHeader:
+            sheet->setRowHeaderVisible(boolean(u"header flag"_s));
+            break;
         case ShCurrent: {
             const QList<int> c = integers(2, 1, Sheet::MaxRowCount, u"current cell"_s);
             if (ok() && sized())
@@ -735,7 +780,8 @@ bool Decoder::readSheet(Sheet *sheet)
                 sheet->setSelection(CellRange(s[0], s[1], s[2], s[3]));
             break;
         }
-        default: skip();
+        default:
+            skip();
         }
     }
     return leave() && sized();
@@ -762,14 +808,30 @@ bool Decoder::readCell(Sheet *sheet)
     int row = -1;
     while (hasNext()) {
         switch (key()) {
-        case CeCol: col = int(integer(1, sheet->colCount() - 1, u"cell column"_s)); break;
-        case CeRow: row = int(integer(1, sheet->rowCount() - 1, u"cell row"_s)); break;
-        case CeText: cell.text = string(u"cell text"_s); break;
-        case CeFormula: cell.formula = string(u"formula"_s); break;
-        case CeNote: cell.note = string(u"note"_s); break;
-        case CeTip: cell.tip = string(u"tip"_s); break;
-        case CeInputKind: cell.inputKind = int(integer(0, 255, u"input kind"_s)); break;
-        case CeControlKind: cell.controlKind = int(integer(0, 255, u"control kind"_s)); break;
+        case CeCol:
+            col = int(integer(1, sheet->colCount() - 1, u"cell column"_s));
+            break;
+        case CeRow:
+            row = int(integer(1, sheet->rowCount() - 1, u"cell row"_s));
+            break;
+        case CeText:
+            cell.text = string(u"cell text"_s);
+            break;
+        case CeFormula:
+            cell.formula = string(u"formula"_s);
+            break;
+        case CeNote:
+            cell.note = string(u"note"_s);
+            break;
+        case CeTip:
+            cell.tip = string(u"tip"_s);
+            break;
+        case CeInputKind:
+            cell.inputKind = int(integer(0, 255, u"input kind"_s));
+            break;
+        case CeControlKind:
+            cell.controlKind = int(integer(0, 255, u"control kind"_s));
+            break;
         case CeListItems:
             if (enterArray(u"list items"_s, MaxListItems)) {
                 while (hasNext() && cell.listItems.size() < MaxListItems)
@@ -789,7 +851,8 @@ bool Decoder::readCell(Sheet *sheet)
         case CeFormat:
             cell.format = m_formats.value(integer(0, m_formats.size() - 1, u"format index"_s));
             break;
-        default: skip();
+        default:
+            skip();
         }
     }
     if (!leave())
@@ -833,7 +896,8 @@ bool Decoder::readMerges(Sheet *sheet)
     }
     if (!leave())
         return false;
-    std::sort(merges.begin(), merges.end(), [](const CellRange &x, const CellRange &y) { return x.row1 < y.row1; });
+    std::sort(merges.begin(), merges.end(),
+              [](const CellRange &x, const CellRange &y) { return x.row1 < y.row1; });
     for (qsizetype i = 0; i < merges.size(); ++i)
         for (qsizetype j = i + 1; j < merges.size() && merges[j].row1 <= merges[i].row2; ++j)
             if (merges[i].intersects(merges[j]))
@@ -854,15 +918,32 @@ bool Decoder::readFloatingImages(Sheet *sheet)
         FloatingImage f;
         while (hasNext()) {
             switch (key()) {
-            case FlName: f.name = string(u"floating image name"_s); break;
-            case FlImage: f.imageIndex = int(integer(-1, m_images - 1, u"floating image index"_s)); break;
-            case FlCol: f.col = int(integer(1, sheet->colCount() - 1, u"floating image column"_s)); break;
-            case FlRow: f.row = int(integer(1, sheet->rowCount() - 1, u"floating image row"_s)); break;
-            case FlX: f.x = int(integer(-Sheet::MaxSize, Sheet::MaxSize, u"floating image position"_s)); break;
-            case FlY: f.y = int(integer(-Sheet::MaxSize, Sheet::MaxSize, u"floating image position"_s)); break;
-            case FlWidth: f.width = int(integer(0, 100000, u"floating image size"_s)); break;
-            case FlHeight: f.height = int(integer(0, 100000, u"floating image size"_s)); break;
-            default: skip();
+            case FlName:
+                f.name = string(u"floating image name"_s);
+                break;
+            case FlImage:
+                f.imageIndex = int(integer(-1, m_images - 1, u"floating image index"_s));
+                break;
+            case FlCol:
+                f.col = int(integer(1, sheet->colCount() - 1, u"floating image column"_s));
+                break;
+            case FlRow:
+                f.row = int(integer(1, sheet->rowCount() - 1, u"floating image row"_s));
+                break;
+            case FlX:
+                f.x = int(integer(-Sheet::MaxSize, Sheet::MaxSize, u"floating image position"_s));
+                break;
+            case FlY:
+                f.y = int(integer(-Sheet::MaxSize, Sheet::MaxSize, u"floating image position"_s));
+                break;
+            case FlWidth:
+                f.width = int(integer(0, 100000, u"floating image size"_s));
+                break;
+            case FlHeight:
+                f.height = int(integer(0, 100000, u"floating image size"_s));
+                break;
+            default:
+                skip();
             }
         }
         if (!leave())
@@ -886,10 +967,17 @@ bool Decoder::readPrint(Sheet *sheet)
                 std::copy(margins.begin(), margins.end(), p.margins.begin());
             break;
         }
-        case PrOrientation: p.orientation = int(integer(0, 1, u"orientation"_s)); break;
-        case PrScale: p.scale = real(0.01, 100, u"print scale"_s); break;
-        case PrPaper: p.paperSize = int(integer(0, QPageSize::LastPageSize, u"paper size"_s)); break;
-        default: skip();
+        case PrOrientation:
+            p.orientation = int(integer(0, 1, u"orientation"_s));
+            break;
+        case PrScale:
+            p.scale = real(0.01, 100, u"print scale"_s);
+            break;
+        case PrPaper:
+            p.paperSize = int(integer(0, QPageSize::LastPageSize, u"paper size"_s));
+            break;
+        default:
+            skip();
         }
     }
     sheet->setPrintSettings(p);
@@ -944,7 +1032,8 @@ bool inflateBytes(const char *data, qsizetype size, qint64 expected, QByteArray 
         zs.avail_out = uInt(result.size() - produced);
         rc = inflate(&zs, Z_NO_FLUSH);
         produced = qint64(result.size()) - zs.avail_out;
-        if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR) || (rc == Z_BUF_ERROR && zs.avail_in == 0))
+        if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR) ||
+            (rc == Z_BUF_ERROR && zs.avail_in == 0))
             break;
     }
     inflateEnd(&zs);

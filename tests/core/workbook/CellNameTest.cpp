@@ -14,7 +14,7 @@ TEST(CellName, NamesAndPositionsAgreeAtTheEdges)
         QString name;
     };
     const Case cases[] = {
-        {1, 1, u"A1"_s},     {26, 1, u"Z1"_s},     {27, 2, u"AA2"_s}, {52, 10, u"AZ10"_s},
+        {1, 1, u"A1"_s},     {26, 1, u"Z1"_s},           {27, 2, u"AA2"_s}, {52, 10, u"AZ10"_s},
         {53, 10, u"BA10"_s}, {256, 65535, u"IV65535"_s}, {3, 0, u"C"_s},
     };
     for (const Case &c : cases) {

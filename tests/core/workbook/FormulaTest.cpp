@@ -185,12 +185,16 @@ TEST(FormulaRewriter, RewritesReferencesOnly)
         QString expected;
     };
     const Case cases[] = {
-        {"shift relative parts", FormulaRewriter::shifted(u"=A1+$B$2+C$3+$D4"_s, 1, 2), u"=B3+$B$2+D$3+$D6"_s},
+        {"shift relative parts", FormulaRewriter::shifted(u"=A1+$B$2+C$3+$D4"_s, 1, 2),
+         u"=B3+$B$2+D$3+$D6"_s},
         {"texts untouched", FormulaRewriter::shifted(u"=\"A1\"&a1"_s, 1, 0), u"=\"A1\"&B1"_s},
         {"shift out of the sheet", FormulaRewriter::shifted(u"=A1+1"_s, -1, 0), u"=#REF!+1"_s},
-        {"range shrinks", FormulaRewriter::afterRemove(u"=SUM(A2:A10)"_s, GridAxis::Rows, 3, 2), u"=SUM(A2:A8)"_s},
-        {"range start deleted", FormulaRewriter::afterRemove(u"=SUM(A2:A10)"_s, GridAxis::Rows, 1, 3), u"=SUM(A1:A7)"_s},
-        {"range deleted", FormulaRewriter::afterRemove(u"=SUM(A3:A4)"_s, GridAxis::Rows, 3, 2), u"=SUM(#REF!)"_s},
+        {"range shrinks", FormulaRewriter::afterRemove(u"=SUM(A2:A10)"_s, GridAxis::Rows, 3, 2),
+         u"=SUM(A2:A8)"_s},
+        {"range start deleted", FormulaRewriter::afterRemove(u"=SUM(A2:A10)"_s, GridAxis::Rows, 1, 3),
+         u"=SUM(A1:A7)"_s},
+        {"range deleted", FormulaRewriter::afterRemove(u"=SUM(A3:A4)"_s, GridAxis::Rows, 3, 2),
+         u"=SUM(#REF!)"_s},
         {"cell deleted", FormulaRewriter::afterRemove(u"=A3*2"_s, GridAxis::Rows, 3, 2), u"=#REF!*2"_s},
         {"absolute moves too", FormulaRewriter::afterInsert(u"=$A$5"_s, GridAxis::Rows, 5, 1), u"=$A$6"_s},
         {"range grows", FormulaRewriter::afterInsert(u"=A1:B2"_s, GridAxis::Columns, 2, 1), u"=A1:C2"_s},

@@ -88,7 +88,8 @@ TEST(WorkbookCodec, EveryAttributeRoundTrips)
     const WorkbookData original = test::richWorkbookData();
     WorkbookData decoded;
     QString error;
-    ASSERT_TRUE(WorkbookCodec::decode(WorkbookCodec::encode(original), &decoded, &error)) << error.toStdString();
+    ASSERT_TRUE(WorkbookCodec::decode(WorkbookCodec::encode(original), &decoded, &error))
+        << error.toStdString();
     EXPECT_EQ(decoded, original);
     // Spot checks, so that a broken comparison cannot hide a loss.
     const Sheet &s = decoded.sheets[0];
@@ -166,19 +167,24 @@ TEST(WorkbookCodec, HostileInputIsRefusedWithAReason)
                        QCborMap d = doc;
                        d.insert(WbSheets, QCborArray());
                        return d;
-                   }()).toCbor()),
+                   }())
+                       .toCbor()),
          "no sheet"},
         {"absurd column count",
-         container(QCborValue(withFirstSheet(doc, [](QCborMap &s) { s.insert(ShColCount, 1000000000); })).toCbor()),
+         container(
+             QCborValue(withFirstSheet(doc, [](QCborMap &s) { s.insert(ShColCount, 1000000000); })).toCbor()),
          "column count"},
         {"cells before the sheet size",
-         container(QCborValue(withFirstSheet(doc, [](QCborMap &s) {
-                       const QCborValue cols = s.take(ShColCount);
-                       s.insert(ShColCount, cols); // now after the cells
-                   })).toCbor()),
+         container(QCborValue(withFirstSheet(doc,
+                                             [](QCborMap &s) {
+                                                 const QCborValue cols = s.take(ShColCount);
+                                                 s.insert(ShColCount, cols); // now after the cells
+                                             }))
+                       .toCbor()),
          "size missing"},
         {"cell outside the grid",
-         container(QCborValue(withFirstCell(doc, [](QCborMap &c) { c.insert(CeRow, 5000); })).toCbor()), "cell row"},
+         container(QCborValue(withFirstCell(doc, [](QCborMap &c) { c.insert(CeRow, 5000); })).toCbor()),
+         "cell row"},
         {"format index out of range",
          container(QCborValue(withFirstCell(doc, [](QCborMap &c) { c.insert(CeFormat, 99); })).toCbor()),
          "format index"},
@@ -191,41 +197,50 @@ TEST(WorkbookCodec, HostileInputIsRefusedWithAReason)
                        formats[0] = format;
                        d.insert(WbFormats, formats);
                        return d;
-                   }()).toCbor()),
+                   }())
+                       .toCbor()),
          "font index"},
         {"image index out of range",
-         container(QCborValue(withFirstCell(doc, [](QCborMap &c) {
-                       c.insert(CeImage, QCborArray{9, 0, 0, 0});
-                   })).toCbor()),
+         container(QCborValue(withFirstCell(doc,
+                                            [](QCborMap &c) {
+                                                c.insert(CeImage, QCborArray{9, 0, 0, 0});
+                                            }))
+                       .toCbor()),
          "image index"},
         {"wrong type",
          container(QCborValue(withFirstCell(doc, [](QCborMap &c) { c.insert(CeRow, u"three"_s); })).toCbor()),
          "not a number"},
         {"overlapping merges",
-         container(QCborValue(withFirstSheet(doc, [](QCborMap &s) {
-                       s.insert(ShMerges, QCborArray{1, 1, 3, 3, 2, 2, 4, 4});
-                   })).toCbor()),
+         container(QCborValue(withFirstSheet(doc,
+                                             [](QCborMap &s) {
+                                                 s.insert(ShMerges, QCborArray{1, 1, 3, 3, 2, 2, 4, 4});
+                                             }))
+                       .toCbor()),
          "overlap"},
         {"repeated floating image name",
-         container(QCborValue(withFirstSheet(doc, [](QCborMap &s) {
-                       QCborArray images = s.value(ShFloatingImages).toArray();
-                       images.append(images.at(0));
-                       s.insert(ShFloatingImages, images);
-                   })).toCbor()),
+         container(QCborValue(withFirstSheet(doc,
+                                             [](QCborMap &s) {
+                                                 QCborArray images = s.value(ShFloatingImages).toArray();
+                                                 images.append(images.at(0));
+                                                 s.insert(ShFloatingImages, images);
+                                             }))
+                       .toCbor()),
          "repeated"},
         {"current sheet out of range",
          container(QCborValue([&] {
                        QCborMap d = doc;
                        d.insert(WbCurrentSheet, 7);
                        return d;
-                   }()).toCbor()),
+                   }())
+                       .toCbor()),
          "current sheet"},
         {"image not binary",
          container(QCborValue([&] {
                        QCborMap d = doc;
                        d.insert(WbImages, QCborArray{u"text"_s});
                        return d;
-                   }()).toCbor()),
+                   }())
+                       .toCbor()),
          "binary"},
         // A list header that claims four billion sheets in a few bytes.
         {"list length lie", container(QByteArray("\xa1\x01\x9a\xff\xff\xff\xff", 7)), "too many entries"},

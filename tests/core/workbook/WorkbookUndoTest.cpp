@@ -69,8 +69,8 @@ TEST_F(WorkbookUndo, EveryCommandAppliesUndoesAndRedoes)
          [](const Workbook &w) { return w.sheet(1).label() == u"附表"_s; }},
         {"append a sheet from a file", [&](Workbook &w) { return w.appendSheetFromFile(otherFile) == 1; },
          [](const Workbook &w) {
-             return w.sheetCount() == 3 && w.sheet(2).cell(3, 4).text == u"日   期"_s
-                    && w.hasImage(w.sheet(2).cell(3, 4).image.index);
+             return w.sheetCount() == 3 && w.sheet(2).cell(3, 4).text == u"日   期"_s &&
+                    w.hasImage(w.sheet(2).cell(3, 4).image.index);
          }},
         {"column count", [](Workbook &w) { return w.setColCount(0, 3); },
          [](const Workbook &w) { return w.colCount(0) == 3 && w.cell(0, 3, 4).isEmpty(); }},
@@ -128,20 +128,27 @@ TEST_F(WorkbookUndo, EveryCommandAppliesUndoesAndRedoes)
          [](const Workbook &w) { return w.cell(0, 1, 1).format.shrinkToFit; }},
         {"format code", [&](Workbook &w) { return w.setFormatCode(0, a1b2, CellFormat::DateTextFormat); },
          [](const Workbook &w) { return w.cell(0, 1, 1).format.formatCode == 7; }},
-        {"border", [&](Workbook &w) { return w.setBorder(0, a1b2, BorderSide::DiagonalUp, {2, -1}); },
+        {"border",
+         [&](Workbook &w) {
+             return w.setBorder(0, a1b2, BorderSide::DiagonalUp, {2, -1});
+         },
          [](const Workbook &w) { return w.cell(0, 2, 2).format.diagonalUp.lineStyle == 2; }},
         {"clear contents", [](Workbook &w) { return w.clearContents(0, CellRange(3, 4)); },
          [](const Workbook &w) {
              const Cell &c = w.cell(0, 3, 4);
              return c.text.isEmpty() && c.note.isEmpty() && !c.image.isSet() && c.format.backColor == 2;
          }},
-        {"edit cells", [&](Workbook &w) { return w.editCells(0, a1b2, u"x"_s, [](Cell &c) { c.tip = u"t"_s; }); },
+        {"edit cells",
+         [&](Workbook &w) { return w.editCells(0, a1b2, u"x"_s, [](Cell &c) { c.tip = u"t"_s; }); },
          [](const Workbook &w) { return w.cell(0, 2, 1).tip == u"t"_s && w.cell(0, 1, 2).tip == u"t"_s; }},
         {"add image", [](Workbook &w) { return w.addImage(test::pngBytes()) == 3; },
          [](const Workbook &w) { return w.hasImage(3); }},
         {"add image file", [&](Workbook &w) { return w.addImageFile(picturePath) == 3; },
          [](const Workbook &w) { return w.image(3).size() == QSize(3, 3); }},
-        {"cell image", [](Workbook &w) { return w.setCellImage(0, 2, 2, {0, CellImage::Fit, 2, 2}); },
+        {"cell image",
+         [](Workbook &w) {
+             return w.setCellImage(0, 2, 2, {0, CellImage::Fit, 2, 2});
+         },
          [](const Workbook &w) { return w.cell(0, 2, 2).image.index == 0; }},
         {"clear cell image", [](Workbook &w) { return w.clearCellImage(0, 3, 4); },
          [](const Workbook &w) { return !w.cell(0, 3, 4).image.isSet(); }},
@@ -149,9 +156,13 @@ TEST_F(WorkbookUndo, EveryCommandAppliesUndoesAndRedoes)
          [](const Workbook &w) { return w.image(0).size() == QSize(3, 3); }},
         {"delete image", [](Workbook &w) { return w.deleteImage(2); },
          [](const Workbook &w) { return !w.hasImage(2) && w.imageCount() == 3; }},
-        {"add floating image", [](Workbook &w) { return w.addFloatingImage(0, {u"img2"_s, 2, 1, 1, 0, 0, 10, 10}); },
+        {"add floating image",
+         [](Workbook &w) {
+             return w.addFloatingImage(0, {u"img2"_s, 2, 1, 1, 0, 0, 10, 10});
+         },
          [](const Workbook &w) { return w.floatingImageNames(0) == u"img0|seal|img2"_s; }},
-        {"move floating image", [](Workbook &w) { return w.moveFloatingImage(0, u"seal"_s, 4, 5, 1, 2, 30, 40); },
+        {"move floating image",
+         [](Workbook &w) { return w.moveFloatingImage(0, u"seal"_s, 4, 5, 1, 2, 30, 40); },
          [](const Workbook &w) { return w.sheet(0).floatingImage(u"seal"_s)->row == 5; }},
         {"delete floating image", [](Workbook &w) { return w.deleteFloatingImage(0, u"img0"_s); },
          [](const Workbook &w) { return w.floatingImageNames(0) == u"seal"_s; }},
@@ -159,7 +170,8 @@ TEST_F(WorkbookUndo, EveryCommandAppliesUndoesAndRedoes)
          [](const Workbook &w) { return w.cell(0, 3, 4).isEmpty() && w.mergeRange(0, 4, 5).isSingleCell(); }},
         {"paste", [](Workbook &w) { return w.paste(0, 10, 10, w.copy(0, CellRange(1, 1, 5, 6))); },
          [](const Workbook &w) {
-             return w.cell(0, 11, 10).formula == u"=J10*2"_s && w.mergeRange(0, 12, 13) == CellRange(12, 13, 14, 15);
+             return w.cell(0, 11, 10).formula == u"=J10*2"_s &&
+                    w.mergeRange(0, 12, 13) == CellRange(12, 13, 14, 15);
          }},
         {"fill formula", [](Workbook &w) { return w.fillFormula(0, 2, 1, CellRange(2, 2, 2, 3)); },
          [](const Workbook &w) { return w.cell(0, 2, 3).formula == u"=A3*2"_s; }},

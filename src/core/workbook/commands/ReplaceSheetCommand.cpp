@@ -8,8 +8,7 @@ ReplaceSheetCommand::ReplaceSheetCommand(Workbook *workbook, int sheet, Sheet be
                                          const QString &text)
     : QUndoCommand(text), m_workbook(workbook), m_sheet(sheet), m_before(std::move(before)),
       m_after(std::move(after))
-{
-}
+{}
 
 void ReplaceSheetCommand::redo()
 {

@@ -8,8 +8,7 @@ ReplaceSheetListCommand::ReplaceSheetListCommand(Workbook *workbook, QList<Sheet
                                                  QList<Sheet> after, int currentAfter, const QString &text)
     : QUndoCommand(text), m_workbook(workbook), m_before(std::move(before)), m_currentBefore(currentBefore),
       m_after(std::move(after)), m_currentAfter(currentAfter)
-{
-}
+{}
 
 void ReplaceSheetListCommand::apply(const QList<Sheet> &sheets, int current)
 {

@@ -6,9 +6,9 @@ namespace tessel {
 
 SetImageCommand::SetImageCommand(Workbook *workbook, int index, QByteArray before, QByteArray after,
                                  const QString &text)
-    : QUndoCommand(text), m_workbook(workbook), m_index(index), m_before(std::move(before)), m_after(std::move(after))
-{
-}
+    : QUndoCommand(text), m_workbook(workbook), m_index(index), m_before(std::move(before)),
+      m_after(std::move(after))
+{}
 
 void SetImageCommand::apply(const QByteArray &bytes)
 {

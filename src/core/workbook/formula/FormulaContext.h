@@ -20,7 +20,8 @@ public:
     virtual bool isValidCell(int col, int row) const = 0;
     virtual FormulaValue value(int col, int row) const = 0;
     // Calls fn for every non-empty cell of the range, in no particular order.
-    virtual void forEachValue(const CellRange &range, const std::function<void(const FormulaValue &)> &fn) const = 0;
+    virtual void forEachValue(const CellRange &range,
+                              const std::function<void(const FormulaValue &)> &fn) const = 0;
 };
 
 } // namespace tessel

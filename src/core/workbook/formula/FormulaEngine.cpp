@@ -17,7 +17,9 @@ namespace {
 class SheetContext : public FormulaContext
 {
 public:
-    SheetContext(const Sheet &sheet, const QHash<quint32, FormulaValue> &results) : m_sheet(sheet), m_results(results) {}
+    SheetContext(const Sheet &sheet, const QHash<quint32, FormulaValue> &results)
+        : m_sheet(sheet), m_results(results)
+    {}
 
     bool isValidCell(int col, int row) const override { return m_sheet.isValidCell(col, row); }
 
@@ -34,7 +36,8 @@ public:
         return FormulaValue::fromCellText(cell.text);
     }
 
-    void forEachValue(const CellRange &range, const std::function<void(const FormulaValue &)> &fn) const override
+    void forEachValue(const CellRange &range,
+                      const std::function<void(const FormulaValue &)> &fn) const override
     {
         // Walk whichever is smaller: the range or the stored cells.
         if (qint64(range.columnCount()) * range.rowCount() <= m_sheet.storedCellCount()) {
@@ -110,8 +113,8 @@ QHash<quint32, FormulaValue> FormulaEngine::calculate(const Sheet &sheet)
             if (qint64(r.columnCount()) * r.rowCount() <= formulas.size()) {
                 for (int row = r.row1; row <= r.row2; ++row)
                     for (int col = r.col1; col <= r.col2; ++col)
-                        if (col >= 0 && col < Sheet::MaxColumnCount && row >= 0 && row < Sheet::MaxRowCount
-                            && isFormula.contains(Sheet::key(col, row)))
+                        if (col >= 0 && col < Sheet::MaxColumnCount && row >= 0 && row < Sheet::MaxRowCount &&
+                            isFormula.contains(Sheet::key(col, row)))
                             precedents.insert(Sheet::key(col, row));
             } else {
                 for (const CellPos &other : formulas)

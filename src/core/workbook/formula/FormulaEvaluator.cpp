@@ -61,8 +61,9 @@ QString toText(const FormulaValue &v)
 
 bool rangeIsValid(const FormulaNode &node, const FormulaContext &context)
 {
-    return node.ref1.isInLimits() && node.ref2.isInLimits()
-           && context.isValidCell(node.ref1.col, node.ref1.row) && context.isValidCell(node.ref2.col, node.ref2.row);
+    return node.ref1.isInLimits() && node.ref2.isInLimits() &&
+           context.isValidCell(node.ref1.col, node.ref1.row) &&
+           context.isValidCell(node.ref2.col, node.ref2.row);
 }
 
 CellRange rangeOf(const FormulaNode &node)
@@ -164,8 +165,8 @@ FormulaValue evaluateBinary(const FormulaNode &node, const FormulaContext &conte
 // The numbers an aggregate sees. References and ranges contribute their number cells only;
 // direct arguments also their truth values and number texts. countOnly: errors and non-number
 // texts are skipped instead of failing (COUNT).
-bool collectNumbers(const FormulaNode &call, const FormulaContext &context, bool countOnly, QList<double> *numbers,
-                    FormulaValue *error)
+bool collectNumbers(const FormulaNode &call, const FormulaContext &context, bool countOnly,
+                    QList<double> *numbers, FormulaValue *error)
 {
     for (const FormulaNode &arg : call.children) {
         if (arg.kind == Kind::Range) {

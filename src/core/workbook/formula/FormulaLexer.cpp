@@ -74,8 +74,8 @@ int skipSpaces(const QString &s, int i)
 
 const QStringList &FormulaLexer::errorTexts()
 {
-    static const QStringList texts{u"#DIV/0!"_s, u"#REF!"_s,   u"#VALUE!"_s, u"#NAME?"_s,
-                                   u"#CYCLE!"_s, u"#N/A"_s,    u"#NUM!"_s,   u"#NULL!"_s};
+    static const QStringList texts{u"#DIV/0!"_s, u"#REF!"_s, u"#VALUE!"_s, u"#NAME?"_s,
+                                   u"#CYCLE!"_s, u"#N/A"_s,  u"#NUM!"_s,   u"#NULL!"_s};
     return texts;
 }
 
@@ -167,7 +167,7 @@ QList<FormulaToken> FormulaLexer::tokenize(const QString &formula)
             }
             i += t.kind == FormulaToken::Kind::Error ? int(t.text.size()) : 1;
         } else if (c == u'(' || c == u')' || c == u',') {
-            t.kind = c == u'(' ? FormulaToken::Kind::LeftParen
+            t.kind = c == u'('   ? FormulaToken::Kind::LeftParen
                      : c == u')' ? FormulaToken::Kind::RightParen
                                  : FormulaToken::Kind::Comma;
             ++i;

@@ -22,10 +22,10 @@ struct FormulaNode
         Reference,
         Range,
         Error,
-        Name,   // an unknown name: evaluates to #NAME?
-        Negate, // unary minus, one child
-        Percent, // postfix %, one child
-        Binary,  // text is the operator, two children
+        Name,     // an unknown name: evaluates to #NAME?
+        Negate,   // unary minus, one child
+        Percent,  // postfix %, one child
+        Binary,   // text is the operator, two children
         Function, // text is the upper-case name, children are the arguments
         SyntaxError,
     };

@@ -29,7 +29,8 @@ FormulaNode FormulaParser::parse(const QString &formula)
     const QList<FormulaToken> tokens = FormulaLexer::tokenize(formula);
     FormulaParser parser(tokens);
     FormulaNode node;
-    if (tokens.isEmpty() || tokens.size() > MaxTokens || !parser.parseComparison(&node) || parser.m_pos != tokens.size())
+    if (tokens.isEmpty() || tokens.size() > MaxTokens || !parser.parseComparison(&node) ||
+        parser.m_pos != tokens.size())
         return FormulaNode{};
     return node;
 }
@@ -52,7 +53,8 @@ bool FormulaParser::parseLevel(FormulaNode *out, std::initializer_list<QStringVi
         return false;
     for (;;) {
         const FormulaToken *t = peek();
-        if (!t || t->kind != FormulaToken::Kind::Operator || std::find(ops.begin(), ops.end(), t->text) == ops.end())
+        if (!t || t->kind != FormulaToken::Kind::Operator ||
+            std::find(ops.begin(), ops.end(), t->text) == ops.end())
             return true;
         const QString op = t->text;
         ++m_pos;

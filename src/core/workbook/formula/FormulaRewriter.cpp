@@ -27,7 +27,8 @@ QString rewrite(const QString &formula, const std::function<bool(FormulaRef *, F
         if (!edit(&a, &b) || !a.isInLimits() || !b.isInLimits())
             replacement = u"#REF!"_s;
         else
-            replacement = t.kind == FormulaToken::Kind::Range ? a.toString() + u':' + b.toString() : a.toString();
+            replacement =
+                t.kind == FormulaToken::Kind::Range ? a.toString() + u':' + b.toString() : a.toString();
         out += QStringView(formula).mid(copied, t.start - copied);
         out += replacement;
         copied = t.start + t.length;
@@ -40,7 +41,8 @@ QString rewrite(const QString &formula, const std::function<bool(FormulaRef *, F
 
 } // namespace
 
-QString FormulaRewriter::moved(const QString &formula, GridAxis axis, const std::function<LineSpan::Span(int, int)> &map)
+QString FormulaRewriter::moved(const QString &formula, GridAxis axis,
+                               const std::function<LineSpan::Span(int, int)> &map)
 {
     return rewrite(formula, [&](FormulaRef *a, FormulaRef *b) {
         int &first = axis == GridAxis::Rows ? a->row : a->col;
@@ -71,12 +73,14 @@ QString FormulaRewriter::shifted(const QString &formula, int dCol, int dRow)
 
 QString FormulaRewriter::afterInsert(const QString &formula, GridAxis axis, int at, int count)
 {
-    return moved(formula, axis, [&](int first, int last) { return LineSpan::afterInsert(first, last, at, count); });
+    return moved(formula, axis,
+                 [&](int first, int last) { return LineSpan::afterInsert(first, last, at, count); });
 }
 
 QString FormulaRewriter::afterRemove(const QString &formula, GridAxis axis, int at, int count)
 {
-    return moved(formula, axis, [&](int first, int last) { return LineSpan::afterRemove(first, last, at, count); });
+    return moved(formula, axis,
+                 [&](int first, int last) { return LineSpan::afterRemove(first, last, at, count); });
 }
 
 } // namespace tessel

@@ -20,7 +20,8 @@ public:
     // Relative parts move by (dCol, dRow); a reference pushed outside the limits becomes #REF!.
     static QString shifted(const QString &formula, int dCol, int dRow);
     // Every reference moves along one axis as map says (LineSpan); a span that is gone is #REF!.
-    static QString moved(const QString &formula, GridAxis axis, const std::function<LineSpan::Span(int, int)> &map);
+    static QString moved(const QString &formula, GridAxis axis,
+                         const std::function<LineSpan::Span(int, int)> &map);
     static QString afterInsert(const QString &formula, GridAxis axis, int at, int count);
     static QString afterRemove(const QString &formula, GridAxis axis, int at, int count);
 };
