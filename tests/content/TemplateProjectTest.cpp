@@ -21,12 +21,17 @@ using namespace tessel::test;
 
 namespace {
 
-class TemplateProjectTest : public ::testing::TestWithParam<QString>
+// Parameterized by the project's path below the template folder (UTF-8, so gtest prints it).
+class TemplateProjectTest : public ::testing::TestWithParam<std::string>
 {
 protected:
+    QString projectPath() const
+    {
+        return QDir(BuiltContent::templateDir()).filePath(QString::fromStdString(GetParam()));
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(m_db.open(GetParam(), true)) << qPrintable(m_db.lastError());
+        ASSERT_TRUE(m_db.open(projectPath(), true)) << qPrintable(m_db.lastError());
         m_templates = BuiltContent::templates(m_db);
     }
     const Sheet *sheetOf(const QString &nodeId) const
@@ -41,9 +46,17 @@ protected:
     QList<BuiltContent::TemplateNode> m_templates;
 };
 
-std::string displayName(const ::testing::TestParamInfo<QString> &info)
+std::string displayName(const ::testing::TestParamInfo<std::string> &info)
 {
     return "project" + std::to_string(info.index);
+}
+
+std::vector<std::string> projectNames()
+{
+    std::vector<std::string> names;
+    for (const QString &file : BuiltContent::templateProjects())
+        names.push_back(QDir(BuiltContent::templateDir()).relativeFilePath(file).toStdString());
+    return names;
 }
 
 } // namespace
@@ -72,7 +85,7 @@ TEST_P(TemplateProjectTest, OpensThroughTheProjectLifecycle)
 {
     QTemporaryDir temp;
     const QString copy = temp.filePath(u"project.zlpk"_s);
-    ASSERT_TRUE(QFile::copy(GetParam(), copy));
+    ASSERT_TRUE(QFile::copy(projectPath(), copy));
     SilentPrompter prompter;
     ProjectSession session(temp.filePath(u"work"_s));
     QDir().mkpath(temp.filePath(u"work"_s));
@@ -273,6 +286,5 @@ TEST_P(TemplateProjectTest, LotTemplatesSitInLotDirectoriesWithCapacityLocationA
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Built, TemplateProjectTest, ::testing::ValuesIn(BuiltContent::templateProjects()),
-                         displayName);
+INSTANTIATE_TEST_SUITE_P(Built, TemplateProjectTest, ::testing::ValuesIn(projectNames()), displayName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TemplateProjectTest);
