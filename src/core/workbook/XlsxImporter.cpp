@@ -2,6 +2,7 @@
 
 #include "core/workbook/ExcelNumberFormat.h"
 #include "core/workbook/ExcelUnits.h"
+#include "core/workbook/ForeignFormulaFilter.h"
 #include "core/workbook/PaperSize.h"
 #include "core/workbook/SheetGeometry.h"
 #include "core/workbook/SheetPaginator.h"
@@ -528,6 +529,7 @@ bool XlsxReadSession::readSheet(const SheetSource &source, Sheet *sheet, QString
     }
     for (const CellRange &range : std::as_const(m_merges))
         sheet->merge(range);
+    ForeignFormulaFilter::dropUncomputable(sheet);
 
     const SheetGeometry geometry(*sheet);
     int serial = 0;

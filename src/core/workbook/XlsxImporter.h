@@ -9,7 +9,8 @@ struct WorkbookData;
 /**
  * Reads an .xlsx (Office Open XML) workbook into the model with our own reader (QuaZip and
  * QXmlStreamReader): sheet names, shared and inline strings, numbers, booleans, errors, cached
- * formula results with their formulas (shared formulas expanded), dates as texts, cell styles
+ * formula results with their formulas (shared formulas expanded; formulas our engine cannot
+ * compute keep only their results, ForeignFormulaFilter), dates as texts, cell styles
  * (fonts, fills, borders, alignment, wrapping, shrink-to-fit), merges, column widths, row
  * heights, margins, orientation, paper and scale, floating pictures and pictures placed in
  * cells. Sizes become pixels (ExcelUnits); cells beyond column IV or row 65,535 are dropped.

@@ -131,3 +131,33 @@ TEST(SheetPaginator, printsUpToTheLastThingThatShows)
     sheet.addFloatingImage({u"img0"_s, 0, 3, 12, 0, 0, 50, 100});
     EXPECT_EQ(SheetPaginator::printArea(sheet, SheetGeometry(sheet)), CellRange(1, 1, 4, 16));
 }
+
+TEST(SheetGeometry, findsLinesBySizeAndSkipsHiddenOnes)
+{
+    Sheet sheet(u"表"_s, 11, Sheet::MaxRowCount);
+    sheet.setColumnWidth(1, 50);
+    sheet.setColumnWidth(2, 0); // hidden
+    sheet.setColumnWidth(3, 30);
+    sheet.setRowHeight(40000, 100);
+    const SheetGeometry g(sheet);
+    struct Case
+    {
+        int x;
+        int column;
+    };
+    const Case cases[] = {{-5, 1}, {0, 1},   {49, 1},  {50, 3},      {79, 3},
+                          {80, 4}, {151, 4}, {152, 5}, {1 << 30, 10}};
+    for (const Case &c : cases)
+        EXPECT_EQ(g.columnAt(c.x), c.column) << c.x;
+    EXPECT_EQ(g.columnX(4), 80);
+    EXPECT_EQ(g.columnWidth(2), 0);
+    EXPECT_EQ(g.totalWidth(), 80 + 7 * Sheet::DefaultColumnWidth);
+
+    const int h = Sheet::DefaultRowHeight;
+    EXPECT_EQ(g.rowY(40000), 39999 * h);
+    EXPECT_EQ(g.rowY(40001), 39999 * h + 100);
+    EXPECT_EQ(g.rowAt(39999 * h + 99), 40000);
+    EXPECT_EQ(g.rowAt(39999 * h + 100), 40001);
+    EXPECT_EQ(g.rowAt(g.totalHeight() + 1000), Sheet::MaxRowCount - 1);
+    EXPECT_EQ(g.rangeAt(QRect(60, 39999 * h + 10, 30, 200)), CellRange(3, 40000, 4, 40005));
+}

@@ -302,6 +302,43 @@ TEST(XlsxImport, refusesBrokenFilesCleanly)
     EXPECT_EQ(cellAt(data, 0, "A1").text, u"1"_s);
 }
 
+TEST(XlsxImport, keepsFormulasOurEngineComputesAndTheResultsOfOthers)
+{
+    QTemporaryDir dir;
+    const QByteArray sheet =
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1"><v>2</v></c><c r="B1"><f>A1*3</f><v>6</v></c>
+<c r="C1" t="str"><f>VLOOKUP(A1,Sheet2!A:B,2,0)</f><v>合格</v></c>
+<c r="D1" t="e"><f>1/0</f><v>#DIV/0!</v></c><c r="E1"><f t="shared" ref="E1:E3" si="0">A1+1</f><v>3</v></c></row>
+<row r="2"><c r="A2"><v>5</v></c><c r="E2"><f t="shared" si="0"/><v>6</v></c></row>
+</sheetData></worksheet>)";
+    const QString path = writePackage(dir, u"formulas.xlsx"_s,
+                                      {{u"xl/workbook.xml"_s, WorkbookXml},
+                                       {u"xl/_rels/workbook.xml.rels"_s, WorkbookRels},
+                                       {u"xl/worksheets/sheet1.xml"_s, sheet}});
+    WorkbookData data;
+    QString error;
+    ASSERT_TRUE(XlsxImporter::read(path, &data, &error)) << error.toStdString();
+    struct Expected
+    {
+        const char *cell;
+        QString formula;
+        QString text;
+    };
+    const Expected cells[] = {
+        {"B1", u"=A1*3"_s, u"6"_s},
+        {"C1", QString(), u"合格"_s},    // a function our engine lacks: the file's result stays
+        {"D1", u"=1/0"_s, u"#DIV/0!"_s}, // the file's own error result is honest
+        {"E1", u"=A1+1"_s, u"3"_s},
+        {"E2", u"=A2+1"_s, u"6"_s}, // a shared formula, shifted one row
+    };
+    for (const Expected &e : cells) {
+        SCOPED_TRACE(e.cell);
+        EXPECT_EQ(cellAt(data, 0, e.cell).formula.toStdString(), e.formula.toStdString());
+        EXPECT_EQ(cellAt(data, 0, e.cell).text.toStdString(), e.text.toStdString());
+    }
+}
+
 TEST(ExcelImport, picksTheReaderByContentAndRefusesEncryptedPackages)
 {
     QTemporaryDir dir;
