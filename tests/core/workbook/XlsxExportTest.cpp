@@ -27,6 +27,7 @@ WorkbookData formWorkbook()
     Sheet sheet(u"检验批/记录"_s, 9, 13); // "/" is not allowed in Excel sheet names
     sheet.setColumnWidth(1, 120);
     sheet.setColumnWidth(3, 45);
+    sheet.setColumnWidth(7, 0); // hidden
     sheet.setRowHeight(1, 40);
     sheet.setRowHeight(5, 0);
     auto put = [&](const char *name, const Cell &cell) {
