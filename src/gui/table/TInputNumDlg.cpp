@@ -1,6 +1,6 @@
 #include "gui/table/TInputNumDlg.h"
 
-#include "gui/table/DialogButtons.h"
+#include "gui/workbook/DialogButtons.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "gui/table/TInputTextDlg.h"
 
-#include "gui/table/DialogButtons.h"
+#include "gui/workbook/DialogButtons.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

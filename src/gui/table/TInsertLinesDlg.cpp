@@ -1,7 +1,7 @@
 #include "gui/table/TInsertLinesDlg.h"
 
 #include "core/workbook/Sheet.h"
-#include "gui/table/DialogButtons.h"
+#include "gui/workbook/DialogButtons.h"
 
 #include <QComboBox>
 #include <QFormLayout>

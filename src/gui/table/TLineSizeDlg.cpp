@@ -1,7 +1,7 @@
 #include "gui/table/TLineSizeDlg.h"
 
 #include "core/table/GridEdits.h"
-#include "gui/table/DialogButtons.h"
+#include "gui/workbook/DialogButtons.h"
 #include "gui/workbook/CellGridView.h"
 
 #include <QComboBox>

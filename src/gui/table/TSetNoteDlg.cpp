@@ -1,7 +1,7 @@
 #include "gui/table/TSetNoteDlg.h"
 
 #include "core/table/NoteMarkers.h"
-#include "gui/table/DialogButtons.h"
+#include "gui/workbook/DialogButtons.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

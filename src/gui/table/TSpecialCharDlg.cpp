@@ -1,7 +1,7 @@
 #include "gui/table/TSpecialCharDlg.h"
 
 #include "core/table/SymbolPages.h"
-#include "gui/table/DialogButtons.h"
+#include "gui/workbook/DialogButtons.h"
 #include "gui/table/SymbolPicker.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,7 @@
 #include "gui/workbook/CellPropertiesDialog.h"
 
 #include "core/workbook/Workbook.h"
+#include "gui/workbook/DialogButtons.h"
 #include "gui/workbook/CellGridView.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -94,12 +96,9 @@ CellPropertiesDialog::CellPropertiesDialog(Workbook &workbook, const Cell &cell,
     m_format->setValue(f.formatCode);
     form->addRow(QStringLiteral("格式代码："), m_format);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+    auto *row = new QVBoxLayout;
+    DialogButtons::add(this, row);
+    form->addRow(row);
 }
 
 QPushButton *CellPropertiesDialog::colourButton(const QString &caption, int colourIndex, QRgb *target)

@@ -2,10 +2,12 @@
 
 #include "core/workbook/CellName.h"
 #include "core/workbook/Workbook.h"
+#include "gui/workbook/DialogButtons.h"
 #include "gui/workbook/CellGridView.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -42,12 +44,9 @@ FormulaDialog::FormulaDialog(CellGridView *grid, Mode mode, QWidget *parent) : Q
         m_text = new QLineEdit(CellName::name(sel.col1, sel.row1) + u':' + CellName::name(sel.col2, sel.row2), this);
         form->addRow(QStringLiteral("填充区域："), m_text);
     }
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+    auto *row = new QVBoxLayout;
+    DialogButtons::add(this, row);
+    form->addRow(row);
 }
 
 bool FormulaDialog::apply()

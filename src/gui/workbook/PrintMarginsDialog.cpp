@@ -1,10 +1,12 @@
 #include "gui/workbook/PrintMarginsDialog.h"
 
 #include "core/workbook/Workbook.h"
+#include "gui/workbook/DialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QVBoxLayout>
 #include <QPushButton>
 
 #include <cmath>
@@ -27,12 +29,9 @@ PrintMarginsDialog::PrintMarginsDialog(Workbook &workbook, int sheet, QWidget *p
         m_boxes[size_t(i)] = box;
         form->addRow(captions.at(i), box);
     }
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+    auto *row = new QVBoxLayout;
+    DialogButtons::add(this, row);
+    form->addRow(row);
 }
 
 bool PrintMarginsDialog::apply()

@@ -133,9 +133,10 @@ TEST(TSysSettingConfig, MalformedFileGivesEmptyValuesAndAReason)
 
 TEST(TSysSettingConfig, ShippedFileReads)
 {
-    // Copied, because the constructor makes a temp folder beside the file.
+    // The file the build lays out (GB2312), copied because the constructor makes a temp folder
+    // beside it.
     TempProgramDir home;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSEL_SOURCE_DIR "/content/program/syssetting.xml"),
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSEL_PROGRAM_DIR "/syssetting.xml"),
                             home.filePath(u"syssetting.xml"_s)));
     const TSysSettingConfig config(home.path());
     EXPECT_TRUE(config.loadError().isEmpty()) << config.loadError().toStdString();

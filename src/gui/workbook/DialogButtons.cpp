@@ -1,4 +1,4 @@
-#include "gui/table/DialogButtons.h"
+#include "gui/workbook/DialogButtons.h"
 
 #include <QBoxLayout>
 #include <QDialog>
