@@ -140,11 +140,15 @@ public:
     explicit SegmentReader(const QList<QByteArray> &segments) : m_segments(segments) {}
 
     bool atEnd() const { return m_segment >= m_segments.size(); }
+    // True once a read ran past the last record: the string table was cut short.
+    bool overran() const { return m_overran; }
     quint8 byte()
     {
         settle();
-        if (atEnd())
+        if (atEnd()) {
+            m_overran = true;
             return 0;
+        }
         return quint8(m_segments[m_segment][m_pos++]);
     }
     quint16 u16() { return quint16(byte() | (byte() << 8)); }
@@ -181,6 +185,8 @@ public:
             }
             --count;
         }
+        if (count > 0)
+            m_overran = true;
         return out;
     }
     // An XLUnicodeRichExtendedString as the shared-string table holds them.
@@ -208,6 +214,7 @@ private:
     const QList<QByteArray> &m_segments;
     qsizetype m_segment = 0;
     qsizetype m_pos = 0;
+    bool m_overran = false;
 };
 
 // Walks the records of a stream from an offset. Each call gives one record; false at the end
@@ -264,11 +271,20 @@ bool BiffWorkbookReader::readWorkbookStream(const QByteArray &stream, QString *e
     m_strings.clear();
     m_date1904 = false;
     m_encrypted = false;
+    m_otherVersion = false;
+    m_consistent = true;
     m_cache.clear();
     m_codePage = 1252;
     const quint16 version = u16(stream, 4);
-    if (u16(stream, 0) != RecBof || (version != 0x0600 && version != 0x0500)) {
-        *error = u"not a BIFF5 or BIFF8 workbook stream"_s;
+    if (version != 0x0600 && version != 0x0500) {
+        // An older workbook in a sound container (its BOF ids differ: 0x0009, 0x0209, 0x0409).
+        const quint16 bof = u16(stream, 0);
+        m_otherVersion = bof == 0x0009 || bof == 0x0209 || bof == 0x0409;
+        *error = u"not a BIFF5 or BIFF8 workbook"_s;
+        return false;
+    }
+    if (u16(stream, 0) != RecBof) {
+        *error = u"the workbook stream does not start with a BOF record"_s;
         return false;
     }
     m_biff5 = version == 0x0500;
@@ -283,7 +299,8 @@ bool BiffWorkbookReader::readWorkbookStream(const QByteArray &stream, QString *e
     for (const auto &[name, position] : std::as_const(sheets)) {
         SheetLayout layout;
         layout.name = name;
-        readSheet(stream, qsizetype(position), &layout);
+        if (!readSheet(stream, qsizetype(position), &layout))
+            m_consistent = false;
         m_sheets.append(layout);
     }
     return true;
@@ -326,7 +343,9 @@ void BiffWorkbookReader::readGlobals(const QByteArray &stream, qsizetype *offset
                              m_biff5 ? text(d, 3, d.size() > 2 ? quint8(d[2]) : 0) : text(d, 4, u16(d, 2)));
             break;
         case RecXf: {
-            if (d.size() < 20 || m_biff5) // the BIFF5 layout differs; those cells keep the default look
+            // BIFF5 shares the font, format and alignment fields; its borders and fills are laid
+            // out differently and are not read.
+            if (d.size() < (m_biff5 ? 16 : 20))
                 break;
             Xf xf;
             xf.font = u16(d, 0);
@@ -346,6 +365,10 @@ void BiffWorkbookReader::readGlobals(const QByteArray &stream, qsizetype *offset
                                             CellFormat::AlignBottom,  CellFormat::AlignBottom};
             xf.alignment = horizontal[align & 0x07] | vertical[(align >> 4) & 0x07];
             xf.wrap = align & 0x08;
+            if (m_biff5) {
+                m_xfs.append(xf);
+                break;
+            }
             xf.shrink = quint8(d[8]) & 0x10;
             const quint32 lines = u32(d, 10);
             const quint32 more = u32(d, 14);
@@ -390,6 +413,8 @@ void BiffWorkbookReader::readGlobals(const QByteArray &stream, qsizetype *offset
                 rec.offset = peek.offset;
             }
             readSharedStrings(segments, u32(d, 4));
+            if (quint32(m_strings.size()) != u32(d, 4))
+                m_consistent = false;
             break;
         }
         case RecBoundSheet:
@@ -404,20 +429,25 @@ void BiffWorkbookReader::readGlobals(const QByteArray &stream, qsizetype *offset
             break;
         }
     }
+    m_consistent = false; // the globals never reached their EOF record
     *offset = rec.offset;
 }
 
-void BiffWorkbookReader::readSheet(const QByteArray &stream, qsizetype offset, SheetLayout *layout)
+bool BiffWorkbookReader::readSheet(const QByteArray &stream, qsizetype offset, SheetLayout *layout)
 {
     RecordCursor rec(stream, offset);
     if (!rec.next() || rec.type != RecBof)
-        return;
+        return false;
     int depth = 1; // charts embedded in a sheet bring their own BOF ... EOF
     auto style = [layout](int col, int row, int xf) {
         if (col >= 1 && col <= MaxCol && row >= 1 && row <= MaxRow)
             layout->cellStyles.insert(Sheet::key(col, row), xf);
     };
+    // Far beyond any form, and short of what a hostile file could make us allocate.
+    constexpr qsizetype MaxCells = 4'000'000;
     while (depth > 0 && rec.next()) {
+        if (layout->cellStyles.size() + layout->texts.size() > MaxCells)
+            return false;
         const QByteArray &d = rec.data;
         if (rec.type == RecBof) {
             ++depth;
@@ -536,6 +566,8 @@ void BiffWorkbookReader::readSheet(const QByteArray &stream, qsizetype offset, S
                 const quint32 index = u32(d, 6);
                 if (index < quint32(m_strings.size()))
                     layout->texts.insert(key, m_strings[index]);
+                else
+                    m_consistent = false;
                 break;
             }
             case RecLabel:
@@ -568,6 +600,7 @@ void BiffWorkbookReader::readSheet(const QByteArray &stream, qsizetype offset, S
             break;
         }
     }
+    return depth == 0; // false when the sheet's records ran out before its EOF
 }
 
 QString BiffWorkbookReader::text(const QByteArray &d, qsizetype at, int count) const
@@ -596,6 +629,8 @@ void BiffWorkbookReader::readSharedStrings(const QList<QByteArray> &segments, qu
     SegmentReader reader(segments);
     while (!reader.atEnd() && quint32(m_strings.size()) < count)
         m_strings.append(reader.richString());
+    if (reader.overran())
+        m_consistent = false;
 }
 
 QString BiffWorkbookReader::numberText(double value, int xf) const

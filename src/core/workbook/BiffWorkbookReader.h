@@ -53,6 +53,13 @@ public:
     const QList<SheetLayout> &sheets() const { return m_sheets; }
     // True after read() refused the file because it is encrypted.
     bool isEncrypted() const { return m_encrypted; }
+    // True after read() refused a sound compound file whose workbook is in a BIFF version other
+    // than 5 and 8.
+    bool isOtherVersion() const { return m_otherVersion; }
+    // True when every record was where and as long as the file says: a stream cut short, a
+    // string table that runs out or a sheet without its end make a file inconsistent (it is
+    // still read as far as it goes).
+    bool isConsistent() const { return m_consistent; }
     // The layout of the sheet with this name; nullptr when there is none.
     const SheetLayout *sheet(const QString &name) const;
 
@@ -92,7 +99,7 @@ private:
     void readSharedStrings(const QList<QByteArray> &segments, quint32 count);
     QString numberText(double value, int xf) const;
     QString text(const QByteArray &record, qsizetype at, int count) const;
-    void readSheet(const QByteArray &stream, qsizetype offset, SheetLayout *layout);
+    bool readSheet(const QByteArray &stream, qsizetype offset, SheetLayout *layout);
     int colorIndex(int biffColor, WorkbookData *data, bool blackIsDefault) const;
     static int lineStyle(int biffStyle);
 
@@ -105,6 +112,8 @@ private:
     bool m_date1904 = false;
     bool m_biff5 = false;
     bool m_encrypted = false;
+    bool m_otherVersion = false;
+    bool m_consistent = true;
     int m_codePage = 1252;
     mutable QHash<int, CellFormat> m_cache;
 };

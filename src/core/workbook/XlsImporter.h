@@ -7,11 +7,13 @@ namespace tessel {
 struct WorkbookData;
 
 /**
- * Reads a legacy Excel workbook (.xls, BIFF5 and BIFF8) into the model. The values come from
- * freexl: texts (code pages and Unicode alike), numbers, and dates and times as texts (marked
- * CellFormat::DateFormat). The look comes from our own reading of the same file's records
- * (BiffWorkbookReader): merges, column widths, row heights, fonts, fills, borders, alignment and
- * wrapping, where the file has them.
+ * Reads a legacy Excel workbook (.xls) into the model through our own record reader
+ * (BiffWorkbookReader over CompoundFile), which checks every length and index: BIFF8 (Excel 97
+ * to 2003) with its values, dates by their format codes, formula results, fonts, fills, borders,
+ * alignment, wrapping, merges, column widths, row heights and print settings; BIFF5 (Excel 5 and
+ * 95) with its values, fonts, alignment, sizes and merges. A sound file in another BIFF version
+ * goes to freexl (values only). freexl is never given a file our reader finds damaged: it can
+ * crash on them.
  *
  * Encrypted (password-protected) files are refused with a clear error, as is anything that is
  * not a readable .xls; *out is then left untouched. Stateless.

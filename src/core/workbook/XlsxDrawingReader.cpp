@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tessel {
@@ -14,6 +16,14 @@ QStringView attr(const QXmlStreamReader &xml, QStringView name)
         if (a.name() == name)
             return a.value();
     return {};
+}
+
+constexpr int MaxLine = 1 << 20;
+
+// Offsets and sizes beyond a few metres are nonsense; keep them where pixel sums cannot overflow.
+qint64 emu(qint64 value)
+{
+    return std::clamp<qint64>(value, -100'000'000'000LL, 100'000'000'000LL);
 }
 
 bool isAnchor(QStringView name)
@@ -51,19 +61,19 @@ QList<XlsxDrawingReader::Picture> XlsxDrawingReader::read(const QByteArray &byte
                        (name == u"col" || name == u"row" || name == u"colOff" || name == u"rowOff")) {
                 const QString text = xml.readElementText();
                 if (name == u"col")
-                    marker->col = text.toInt();
+                    marker->col = std::clamp(text.toInt(), 0, MaxLine);
                 else if (name == u"row")
-                    marker->row = text.toInt();
+                    marker->row = std::clamp(text.toInt(), 0, MaxLine);
                 else if (name == u"colOff")
-                    marker->colOffset = text.toLongLong();
+                    marker->colOffset = emu(text.toLongLong());
                 else
-                    marker->rowOffset = text.toLongLong();
+                    marker->rowOffset = emu(text.toLongLong());
             } else if (name == u"pos" && !inPicture) { // absoluteAnchor: EMU from the sheet's corner
-                current.from.colOffset = attr(xml, u"x").toLongLong();
-                current.from.rowOffset = attr(xml, u"y").toLongLong();
+                current.from.colOffset = emu(attr(xml, u"x").toLongLong());
+                current.from.rowOffset = emu(attr(xml, u"y").toLongLong());
             } else if (name == u"ext" && !inPicture && xml.namespaceUri().contains(u"spreadsheetDrawing")) {
-                current.width = attr(xml, u"cx").toLongLong();
-                current.height = attr(xml, u"cy").toLongLong();
+                current.width = emu(attr(xml, u"cx").toLongLong());
+                current.height = emu(attr(xml, u"cy").toLongLong());
                 anchorExtent = true;
             } else if (name == u"pic") {
                 inPicture = true;
@@ -74,8 +84,8 @@ QList<XlsxDrawingReader::Picture> XlsxDrawingReader::read(const QByteArray &byte
                 current.embedId = attr(xml, u"embed").toString();
             } else if (inPicture && name == u"ext" && !anchorExtent && !current.width) {
                 // The picture's own extent (a:xfrm/a:ext), when the anchor has none of its own.
-                current.width = attr(xml, u"cx").toLongLong();
-                current.height = attr(xml, u"cy").toLongLong();
+                current.width = emu(attr(xml, u"cx").toLongLong());
+                current.height = emu(attr(xml, u"cy").toLongLong());
             }
         } else if (xml.isEndElement()) {
             if (name == u"from" || name == u"to") {

@@ -1,8 +1,8 @@
 #include "ExcelCorpus.h"
 
-#include "core/workbook/BiffWorkbookReader.h"
 #include "core/workbook/CompoundFile.h"
 #include "core/workbook/ExcelImporter.h"
+#include "core/workbook/FreexlReader.h"
 #include "core/workbook/XlsImporter.h"
 #include "core/workbook/XlsxImporter.h"
 
@@ -150,26 +150,27 @@ TEST(XlsImport, readsTheLookOfBiff8Sheets)
     EXPECT_TRUE(colours.sheets[1].merges().contains(CellRange(3, 3, 5, 5)));
 }
 
-TEST(XlsImport, ownRecordReaderAgreesWithFreexl)
+TEST(XlsImport, agreesWithFreexlOnEveryTextFreexlReads)
 {
-    // Where freexl reads a file, our record reader (the fallback) must find the same texts.
+    // freexl gives no formula results and writes dates its own way; everything else must match.
     for (const char *file : {"xls/poi-61287.xls", "xls/poi-19599-2.xls", "xls/calamine-sst_continue.xls",
-                             "xls/easyexcel-compatibility-t01.xls", "xls/calamine-merged_range.xls"}) {
+                             "xls/easyexcel-compatibility-t01.xls", "xls/calamine-merged_range.xls",
+                             "xls/poi-testEXCEL_95.xls"}) {
         SCOPED_TRACE(file);
-        const WorkbookData imported = importXls(file);
-        BiffWorkbookReader records;
+        const WorkbookData ours = importXls(file);
+        WorkbookData theirs;
         QString error;
-        ASSERT_TRUE(records.read(corpusFile(file), &error)) << error.toStdString();
-        ASSERT_EQ(records.sheets().size(), imported.sheets.size());
+        ASSERT_TRUE(FreexlReader::read(corpusFile(file), &theirs, &error)) << error.toStdString();
+        ASSERT_EQ(ours.sheets.size(), theirs.sheets.size());
         int compared = 0;
-        for (int s = 0; s < imported.sheets.size(); ++s) {
-            const Sheet &sheet = imported.sheets[s];
+        for (int s = 0; s < theirs.sheets.size(); ++s) {
+            const Sheet &sheet = theirs.sheets[s];
+            EXPECT_EQ(ours.sheets[s].label(), sheet.label());
             for (const CellPos &pos : sheet.usedCells()) {
-                const QString text = sheet.cell(pos.col, pos.row).text;
-                if (text.isEmpty())
+                const Cell &cell = sheet.cell(pos.col, pos.row);
+                if (cell.format.formatCode == CellFormat::DateFormat)
                     continue;
-                EXPECT_EQ(records.sheets()[s].texts.value(Sheet::key(pos.col, pos.row)).toStdString(),
-                          text.toStdString())
+                EXPECT_EQ(ours.sheets[s].cell(pos.col, pos.row).text.toStdString(), cell.text.toStdString())
                     << sheet.label().toStdString() << " " << pos.col << "," << pos.row;
                 ++compared;
             }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace tessel {
+
+struct WorkbookData;
+
+/**
+ * The values of an .xls workbook as freexl reads them: texts (code pages and Unicode alike),
+ * numbers, and dates and times as ISO texts marked CellFormat::DateFormat; no look, no formula
+ * results. freexl trusts its input and can crash on a damaged file, so XlsImporter hands it only
+ * sound files that our own record reader does not read itself. Stateless.
+ */
+class FreexlReader
+{
+public:
+    static bool read(const QString &path, WorkbookData *out, QString *error = nullptr);
+};
+
+} // namespace tessel
