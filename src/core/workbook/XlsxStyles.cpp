@@ -95,23 +95,23 @@ void XlsxStyles::readTheme(const QByteArray &themeXml)
         m_palette.setThemeColors(scheme);
 }
 
-XlsxStyles::ColorSpec XlsxStyles::readColor(const QXmlStreamReader &xml)
+XlsxStyles::ColorRef XlsxStyles::readColor(const QXmlStreamReader &xml)
 {
-    ColorSpec spec;
-    spec.tint = attr(xml, u"tint").toDouble();
+    ColorRef ref;
+    ref.tint = attr(xml, u"tint").toDouble();
     if (flagAttr(xml, u"auto", false)) {
-        spec.kind = ColorSpec::Auto;
+        ref.kind = ColorRef::Auto;
     } else if (const QStringView rgb = attr(xml, u"rgb"); !rgb.isNull()) {
-        spec.kind = ColorSpec::Rgb;
-        spec.value = rgb.right(6).toUInt(nullptr, 16); // ARGB or RGB; alpha is ignored
+        ref.kind = ColorRef::Rgb;
+        ref.value = rgb.right(6).toUInt(nullptr, 16); // ARGB or RGB; alpha is ignored
     } else if (const QStringView theme = attr(xml, u"theme"); !theme.isNull()) {
-        spec.kind = ColorSpec::Theme;
-        spec.value = theme.toUInt();
+        ref.kind = ColorRef::Theme;
+        ref.value = theme.toUInt();
     } else if (const QStringView indexed = attr(xml, u"indexed"); !indexed.isNull()) {
-        spec.kind = ColorSpec::Indexed;
-        spec.value = indexed.toUInt();
+        ref.kind = ColorRef::Indexed;
+        ref.value = indexed.toUInt();
     }
-    return spec;
+    return ref;
 }
 
 int XlsxStyles::lineStyle(QStringView name)
@@ -193,7 +193,7 @@ void XlsxStyles::readFills(QXmlStreamReader &xml)
                 fill.pattern = u"solid"_s;
                 while (!xml.atEnd() && !(xml.isEndElement() && xml.name() == u"gradientFill")) {
                     xml.readNext();
-                    if (xml.isStartElement() && xml.name() == u"color" && fill.fg.kind == ColorSpec::None)
+                    if (xml.isStartElement() && xml.name() == u"color" && fill.fg.kind == ColorRef::None)
                         fill.fg = readColor(xml);
                 }
             } else {
@@ -293,28 +293,28 @@ void XlsxStyles::readIndexedColors(QXmlStreamReader &xml)
     }
 }
 
-std::optional<QRgb> XlsxStyles::resolve(const ColorSpec &spec) const
+std::optional<QRgb> XlsxStyles::resolve(const ColorRef &ref) const
 {
     QRgb rgb = 0;
-    switch (spec.kind) {
-    case ColorSpec::Rgb:
-        rgb = spec.value | 0xff000000u;
+    switch (ref.kind) {
+    case ColorRef::Rgb:
+        rgb = ref.value | 0xff000000u;
         break;
-    case ColorSpec::Indexed:
-        rgb = m_palette.indexed(int(spec.value));
+    case ColorRef::Indexed:
+        rgb = m_palette.indexed(int(ref.value));
         break;
-    case ColorSpec::Theme:
-        rgb = m_palette.theme(int(spec.value));
+    case ColorRef::Theme:
+        rgb = m_palette.theme(int(ref.value));
         break;
     default:
         return std::nullopt;
     }
-    return ExcelPalette::tinted(rgb, spec.tint);
+    return ExcelPalette::tinted(rgb, ref.tint);
 }
 
-int XlsxStyles::paletteIndex(const ColorSpec &spec, WorkbookData *data, bool blackIsDefault) const
+int XlsxStyles::paletteIndex(const ColorRef &ref, WorkbookData *data, bool blackIsDefault) const
 {
-    const std::optional<QRgb> rgb = resolve(spec);
+    const std::optional<QRgb> rgb = resolve(ref);
     if (!rgb || (blackIsDefault && (*rgb & 0xffffff) == 0))
         return -1;
     return data->colorIndex(*rgb);
@@ -344,7 +344,7 @@ CellFormat XlsxStyles::format(int xfIndex, WorkbookData *data) const
             // Solid fills show the foreground colour; other patterns mostly their background.
             // A pattern without colours shows nothing (not black).
             if (fill.pattern == u"solid"_s)
-                f.backColor = paletteIndex(fill.fg.kind != ColorSpec::None ? fill.fg : fill.bg, data, false);
+                f.backColor = paletteIndex(fill.fg.kind != ColorRef::None ? fill.fg : fill.bg, data, false);
             else if (!fill.pattern.isEmpty() && fill.pattern != u"none"_s && fill.pattern != u"gray125"_s)
                 f.backColor = paletteIndex(fill.bg, data, false);
         }

@@ -38,7 +38,7 @@ public:
     QString numberFormatCode(int xf) const;
 
 private:
-    struct ColorSpec
+    struct ColorRef
     {
         enum Kind { None, Rgb, Indexed, Theme, Auto } kind = None;
         quint32 value = 0;
@@ -49,18 +49,18 @@ private:
         QString name;
         double size = 0;
         int style = 0;
-        ColorSpec color;
+        ColorRef color;
     };
     struct Fill
     {
         QString pattern;
-        ColorSpec fg;
-        ColorSpec bg;
+        ColorRef fg;
+        ColorRef bg;
     };
     struct Line
     {
         int style = 0;
-        ColorSpec color;
+        ColorRef color;
     };
     struct Border
     {
@@ -87,11 +87,11 @@ private:
     void readXfs(QXmlStreamReader &xml);
     void readIndexedColors(QXmlStreamReader &xml);
     void readTheme(const QByteArray &themeXml);
-    static ColorSpec readColor(const QXmlStreamReader &xml);
+    static ColorRef readColor(const QXmlStreamReader &xml);
     static int lineStyle(QStringView name);
 
-    std::optional<QRgb> resolve(const ColorSpec &spec) const;
-    int paletteIndex(const ColorSpec &spec, WorkbookData *data, bool blackIsDefault) const;
+    std::optional<QRgb> resolve(const ColorRef &ref) const;
+    int paletteIndex(const ColorRef &ref, WorkbookData *data, bool blackIsDefault) const;
 
     ExcelPalette m_palette;
     QHash<int, QString> m_numFmts;
