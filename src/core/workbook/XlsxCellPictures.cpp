@@ -9,14 +9,6 @@ namespace tessel {
 
 namespace {
 
-QStringView attr(const QXmlStreamReader &xml, QStringView name)
-{
-    for (const QXmlStreamAttribute &a : xml.attributes())
-        if (a.name() == name)
-            return a.value();
-    return {};
-}
-
 QByteArray partOfType(const XlsxPackage &package, const QHash<QString, XlsxPackage::Relationship> &rels,
                       const QString &type, QString *name = nullptr)
 {
@@ -48,15 +40,15 @@ QHash<int, int> richValueIndexes(const QByteArray &metadata)
         if (xml.isStartElement()) {
             const QStringView name = xml.name();
             if (name == u"metadataType")
-                typeNames.append(attr(xml, u"name").toString());
+                typeNames.append(XlsxPackage::attribute(xml, u"name").toString());
             else if (name == u"futureMetadata")
-                futureName = attr(xml, u"name").toString();
+                futureName = XlsxPackage::attribute(xml, u"name").toString();
             else if (name == u"rvb" && !futureName.isEmpty())
-                future[futureName].append(attr(xml, u"i").toInt());
+                future[futureName].append(XlsxPackage::attribute(xml, u"i").toInt());
             else if (name == u"valueMetadata")
                 inValueMetadata = true;
             else if (name == u"rc" && inValueMetadata)
-                values.append({attr(xml, u"t").toInt(), attr(xml, u"v").toInt()});
+                values.append({XlsxPackage::attribute(xml, u"t").toInt(), XlsxPackage::attribute(xml, u"v").toInt()});
         } else if (xml.isEndElement()) {
             if (xml.name() == u"futureMetadata")
                 futureName.clear();
@@ -88,7 +80,7 @@ QList<int> imageKeyPositions(const QByteArray &structures)
             positions.append(-1);
             key = 0;
         } else if (xml.isStartElement() && xml.name() == u"k" && !positions.isEmpty()) {
-            if (attr(xml, u"n") == u"_rvRel:LocalImageIdentifier")
+            if (XlsxPackage::attribute(xml, u"n") == u"_rvRel:LocalImageIdentifier")
                 positions.last() = key;
             ++key;
         }
@@ -106,7 +98,7 @@ QList<int> pictureRelations(const QByteArray &values, const QList<int> &keyPosit
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"rv") {
-            structure = attr(xml, u"s").toInt();
+            structure = XlsxPackage::attribute(xml, u"s").toInt();
             position = 0;
             relations.append(-1);
         } else if (xml.isStartElement() && xml.name() == u"v" && !relations.isEmpty()) {
@@ -138,7 +130,7 @@ QHash<int, QString> XlsxCellPictures::read(const XlsxPackage &package,
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"rel")
-            relIds.append(attr(xml, u"id").toString());
+            relIds.append(XlsxPackage::attribute(xml, u"id").toString());
     }
     const QHash<QString, XlsxPackage::Relationship> imageRels = package.relationships(relPart);
     const QHash<int, int> indexes = richValueIndexes(metadata);

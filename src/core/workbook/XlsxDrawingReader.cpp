@@ -1,5 +1,7 @@
 #include "core/workbook/XlsxDrawingReader.h"
 
+#include "core/workbook/XlsxPackage.h"
+
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -9,14 +11,6 @@ using namespace Qt::StringLiterals;
 namespace tessel {
 
 namespace {
-
-QStringView attr(const QXmlStreamReader &xml, QStringView name)
-{
-    for (const QXmlStreamAttribute &a : xml.attributes())
-        if (a.name() == name)
-            return a.value();
-    return {};
-}
 
 constexpr int MaxLine = 1 << 20;
 
@@ -69,23 +63,23 @@ QList<XlsxDrawingReader::Picture> XlsxDrawingReader::read(const QByteArray &byte
                 else
                     marker->rowOffset = emu(text.toLongLong());
             } else if (name == u"pos" && !inPicture) { // absoluteAnchor: EMU from the sheet's corner
-                current.from.colOffset = emu(attr(xml, u"x").toLongLong());
-                current.from.rowOffset = emu(attr(xml, u"y").toLongLong());
+                current.from.colOffset = emu(XlsxPackage::attribute(xml, u"x").toLongLong());
+                current.from.rowOffset = emu(XlsxPackage::attribute(xml, u"y").toLongLong());
             } else if (name == u"ext" && !inPicture && xml.namespaceUri().contains(u"spreadsheetDrawing")) {
-                current.width = emu(attr(xml, u"cx").toLongLong());
-                current.height = emu(attr(xml, u"cy").toLongLong());
+                current.width = emu(XlsxPackage::attribute(xml, u"cx").toLongLong());
+                current.height = emu(XlsxPackage::attribute(xml, u"cy").toLongLong());
                 anchorExtent = true;
             } else if (name == u"pic") {
                 inPicture = true;
             } else if (inPicture && name == u"cNvPr") {
-                current.name = attr(xml, u"name").toString();
-                current.description = attr(xml, u"descr").toString();
+                current.name = XlsxPackage::attribute(xml, u"name").toString();
+                current.description = XlsxPackage::attribute(xml, u"descr").toString();
             } else if (inPicture && name == u"blip") {
-                current.embedId = attr(xml, u"embed").toString();
+                current.embedId = XlsxPackage::attribute(xml, u"embed").toString();
             } else if (inPicture && name == u"ext" && !anchorExtent && !current.width) {
                 // The picture's own extent (a:xfrm/a:ext), when the anchor has none of its own.
-                current.width = emu(attr(xml, u"cx").toLongLong());
-                current.height = emu(attr(xml, u"cy").toLongLong());
+                current.width = emu(XlsxPackage::attribute(xml, u"cx").toLongLong());
+                current.height = emu(XlsxPackage::attribute(xml, u"cy").toLongLong());
             }
         } else if (xml.isEndElement()) {
             if (name == u"from" || name == u"to") {

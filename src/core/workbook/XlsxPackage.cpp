@@ -111,4 +111,12 @@ QHash<QString, XlsxPackage::Relationship> XlsxPackage::relationships(const QStri
     return result;
 }
 
+QStringView XlsxPackage::attribute(const QXmlStreamReader &xml, QStringView name)
+{
+    for (const QXmlStreamAttribute &a : xml.attributes())
+        if (a.name() == name)
+            return a.value();
+    return {};
+}
+
 } // namespace tessel

@@ -8,6 +8,8 @@
 
 class QuaZip;
 
+class QXmlStreamReader;
+
 namespace tessel {
 
 /**
@@ -40,6 +42,8 @@ public:
 
     // A target resolved against the folder of the part that refers to it.
     static QString resolve(const QString &part, const QString &target);
+    // The value of an attribute of the reader's current element by local name, empty when absent.
+    static QStringView attribute(const QXmlStreamReader &xml, QStringView name);
 
 private:
     static QString key(const QString &name);

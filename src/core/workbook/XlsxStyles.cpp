@@ -3,6 +3,8 @@
 #include "core/workbook/ExcelNumberFormat.h"
 #include "core/workbook/WorkbookData.h"
 
+#include "core/workbook/XlsxPackage.h"
+
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -11,25 +13,17 @@ namespace tessel {
 
 namespace {
 
-QStringView attr(const QXmlStreamReader &xml, QStringView name)
-{
-    for (const QXmlStreamAttribute &a : xml.attributes())
-        if (a.name() == name)
-            return a.value();
-    return {};
-}
-
 int intAttr(const QXmlStreamReader &xml, QStringView name, int fallback = 0)
 {
     bool ok = false;
-    const int value = attr(xml, name).toInt(&ok);
+    const int value = XlsxPackage::attribute(xml, name).toInt(&ok);
     return ok ? value : fallback;
 }
 
 // <b/>, <b val="1"/>, <b val="true"/> are on; val="0" / "false" is off.
 bool flagAttr(const QXmlStreamReader &xml, QStringView name, bool missing)
 {
-    const QStringView v = attr(xml, name);
+    const QStringView v = XlsxPackage::attribute(xml, name);
     if (v.isNull())
         return missing;
     return v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0;
@@ -84,9 +78,9 @@ void XlsxStyles::readTheme(const QByteArray &themeXml)
             if (xml.name() == u"clrScheme")
                 inScheme = true;
             else if (inScheme && xml.name() == u"srgbClr")
-                scheme.append(attr(xml, u"val").toUInt(nullptr, 16));
+                scheme.append(XlsxPackage::attribute(xml, u"val").toUInt(nullptr, 16));
             else if (inScheme && xml.name() == u"sysClr")
-                scheme.append(attr(xml, u"lastClr").toUInt(nullptr, 16));
+                scheme.append(XlsxPackage::attribute(xml, u"lastClr").toUInt(nullptr, 16));
         } else if (xml.isEndElement() && xml.name() == u"clrScheme") {
             break;
         }
@@ -98,16 +92,16 @@ void XlsxStyles::readTheme(const QByteArray &themeXml)
 XlsxStyles::ColorRef XlsxStyles::readColor(const QXmlStreamReader &xml)
 {
     ColorRef ref;
-    ref.tint = attr(xml, u"tint").toDouble();
+    ref.tint = XlsxPackage::attribute(xml, u"tint").toDouble();
     if (flagAttr(xml, u"auto", false)) {
         ref.kind = ColorRef::Auto;
-    } else if (const QStringView rgb = attr(xml, u"rgb"); !rgb.isNull()) {
+    } else if (const QStringView rgb = XlsxPackage::attribute(xml, u"rgb"); !rgb.isNull()) {
         ref.kind = ColorRef::Rgb;
         ref.value = rgb.right(6).toUInt(nullptr, 16); // ARGB or RGB; alpha is ignored
-    } else if (const QStringView theme = attr(xml, u"theme"); !theme.isNull()) {
+    } else if (const QStringView theme = XlsxPackage::attribute(xml, u"theme"); !theme.isNull()) {
         ref.kind = ColorRef::Theme;
         ref.value = theme.toUInt();
-    } else if (const QStringView indexed = attr(xml, u"indexed"); !indexed.isNull()) {
+    } else if (const QStringView indexed = XlsxPackage::attribute(xml, u"indexed"); !indexed.isNull()) {
         ref.kind = ColorRef::Indexed;
         ref.value = indexed.toUInt();
     }
@@ -135,7 +129,7 @@ void XlsxStyles::readNumFmts(QXmlStreamReader &xml)
 {
     while (xml.readNextStartElement()) {
         if (xml.name() == u"numFmt")
-            m_numFmts.insert(intAttr(xml, u"numFmtId"), attr(xml, u"formatCode").toString());
+            m_numFmts.insert(intAttr(xml, u"numFmtId"), XlsxPackage::attribute(xml, u"formatCode").toString());
         xml.skipCurrentElement();
     }
 }
@@ -156,12 +150,12 @@ void XlsxStyles::readFonts(QXmlStreamReader &xml)
                 font.style |= CellFormat::Italic;
             else if (name == u"strike" && flagAttr(xml, u"val", true))
                 font.style |= CellFormat::StrikeOut;
-            else if (name == u"u" && attr(xml, u"val") != u"none")
+            else if (name == u"u" && XlsxPackage::attribute(xml, u"val") != u"none")
                 font.style |= CellFormat::Underline;
             else if (name == u"sz")
-                font.size = attr(xml, u"val").toDouble();
+                font.size = XlsxPackage::attribute(xml, u"val").toDouble();
             else if (name == u"name" || name == u"rFont")
-                font.name = attr(xml, u"val").toString();
+                font.name = XlsxPackage::attribute(xml, u"val").toString();
             else if (name == u"color")
                 font.color = readColor(xml);
             xml.skipCurrentElement();
@@ -180,7 +174,7 @@ void XlsxStyles::readFills(QXmlStreamReader &xml)
         Fill fill;
         while (xml.readNextStartElement()) {
             if (xml.name() == u"patternFill") {
-                fill.pattern = attr(xml, u"patternType").toString();
+                fill.pattern = XlsxPackage::attribute(xml, u"patternType").toString();
                 while (xml.readNextStartElement()) {
                     if (xml.name() == u"fgColor")
                         fill.fg = readColor(xml);
@@ -223,7 +217,7 @@ void XlsxStyles::readBorders(QXmlStreamReader &xml)
                          : name == u"diagonal"                ? &border.diagonal
                                                               : nullptr;
             if (line) {
-                line->style = lineStyle(attr(xml, u"style"));
+                line->style = lineStyle(XlsxPackage::attribute(xml, u"style"));
                 while (xml.readNextStartElement()) {
                     if (xml.name() == u"color")
                         line->color = readColor(xml);
@@ -252,8 +246,8 @@ void XlsxStyles::readXfs(QXmlStreamReader &xml)
         xf.alignment = CellFormat::AlignBottom; // Excel's vertical default
         while (xml.readNextStartElement()) {
             if (xml.name() == u"alignment") {
-                const QStringView h = attr(xml, u"horizontal");
-                const QStringView v = attr(xml, u"vertical");
+                const QStringView h = XlsxPackage::attribute(xml, u"horizontal");
+                const QStringView v = XlsxPackage::attribute(xml, u"vertical");
                 int bits = 0;
                 if (h == u"left" || h == u"justify" || h == u"fill")
                     bits |= CellFormat::AlignLeft;
@@ -287,7 +281,7 @@ void XlsxStyles::readIndexedColors(QXmlStreamReader &xml)
         int index = 0;
         while (xml.readNextStartElement()) {
             if (xml.name() == u"rgbColor")
-                m_palette.setIndexed(index++, attr(xml, u"rgb").right(6).toUInt(nullptr, 16));
+                m_palette.setIndexed(index++, XlsxPackage::attribute(xml, u"rgb").right(6).toUInt(nullptr, 16));
             xml.skipCurrentElement();
         }
     }
