@@ -189,33 +189,34 @@ int IniFile::readInt(const QString &section, const QString &key, int defaultValu
     return ok ? value : defaultValue;
 }
 
-QStringList IniFile::keys(const QString &section) const
+QList<QPair<QString, QString>> IniFile::pairs(const QString &section) const
 {
-    QStringList result;
+    QList<QPair<QString, QString>> result;
     const std::optional<IniText> ini = IniText::read(m_path);
     if (!ini)
         return result;
     if (const auto range = ini->section(section)) {
         for (int i = range->first + 1; i < range->second; ++i) {
             if (const auto pair = IniText::keyValue(ini->text(i)))
-                result.append(pair->first);
+                result.append({pair->first, pair->second});
         }
     }
+    return result;
+}
+
+QStringList IniFile::keys(const QString &section) const
+{
+    QStringList result;
+    for (const auto &pair : pairs(section))
+        result.append(pair.first);
     return result;
 }
 
 QStringList IniFile::entries(const QString &section) const
 {
     QStringList result;
-    const std::optional<IniText> ini = IniText::read(m_path);
-    if (!ini)
-        return result;
-    if (const auto range = ini->section(section)) {
-        for (int i = range->first + 1; i < range->second; ++i) {
-            if (const auto pair = IniText::keyValue(ini->text(i)))
-                result.append(pair->second);
-        }
-    }
+    for (const auto &pair : pairs(section))
+        result.append(pair.second);
     return result;
 }
 

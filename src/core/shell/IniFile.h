@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,9 @@ public:
     const QString &errorString() const { return m_error; }
 
 private:
+    // The key-value lines of a section in file order.
+    QList<QPair<QString, QString>> pairs(const QString &section) const;
+
     QString m_path;
     QString m_error;
 };

@@ -95,9 +95,8 @@ bool Sheet::setCell(int col, int row, const Cell &cell)
     return true;
 }
 
-QList<CellPos> Sheet::usedCells() const
+QList<CellPos> Sheet::sortedPositions(QList<quint32> keys)
 {
-    QList<quint32> keys = m_cells.keys();
     std::sort(keys.begin(), keys.end());
     QList<CellPos> out;
     out.reserve(keys.size());
@@ -106,15 +105,14 @@ QList<CellPos> Sheet::usedCells() const
     return out;
 }
 
+QList<CellPos> Sheet::usedCells() const
+{
+    return sortedPositions(m_cells.keys());
+}
+
 QList<CellPos> Sheet::formulaCells() const
 {
-    QList<quint32> keys = m_formulaCells.values();
-    std::sort(keys.begin(), keys.end());
-    QList<CellPos> out;
-    out.reserve(keys.size());
-    for (quint32 k : keys)
-        out.append(position(k));
-    return out;
+    return sortedPositions(m_formulaCells.values());
 }
 
 int Sheet::rowHeight(int row) const

@@ -124,6 +124,8 @@ public:
 
     static quint32 key(int col, int row) { return quint32(row) << 9 | quint32(col); }
     static CellPos position(quint32 key) { return {int(key & 0x1ff), int(key >> 9)}; }
+    // Positions of the keys in key order (row by row, then column).
+    static QList<CellPos> sortedPositions(QList<quint32> keys);
 
 private:
     bool insertLines(GridAxis axis, int at, int count);
