@@ -20,6 +20,7 @@ struct TreeNodeRow
     int flag = 0;       // main_Flag
     int parent = -1;    // index of the parent row in the list, -1 for top level
     int level = 0;
+    bool visible = true; // main_IsShow; only the template visibility dialog lists hidden rows
 };
 
 /**
@@ -35,6 +36,9 @@ public:
 
     static bool loadWhole(const DbConnection &db, QList<TreeNodeRow> &rows, Progress *progress = nullptr);
     static bool loadFiltered(const DbConnection &db, QList<TreeNodeRow> &rows, Progress *progress = nullptr);
+    // Every directory and template, hidden ones included (the template visibility dialog).
+    static bool loadDirectoriesAndTemplates(const DbConnection &db, QList<TreeNodeRow> &rows,
+                                            Progress *progress = nullptr);
     // The type caption: "目录", "模板", "表格".
     static QString typeName(int type);
 };
