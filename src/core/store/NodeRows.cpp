@@ -19,8 +19,14 @@ const QList<NodeRows::OwnedTable> &NodeRows::copiedTables()
 
 bool NodeRows::copy(DbConnection &db, const QString &sourceId, const QString &targetId, QString *error)
 {
+    return copy(db, copiedTables(), sourceId, targetId, error);
+}
+
+bool NodeRows::copy(DbConnection &db, const QList<OwnedTable> &tables, const QString &sourceId, const QString &targetId,
+                    QString *error)
+{
     DbTransaction transaction(db);
-    for (const OwnedTable &owned : copiedTables()) {
+    for (const OwnedTable &owned : tables) {
         const QStringList columns = db.columns(owned.table);
         if (columns.isEmpty())
             continue;

@@ -13,12 +13,14 @@ namespace tessel {
 
 namespace {
 
-const QString SelectVisible = QStringLiteral(
-    "select main_ManagerInfoID, main_ParentID, main_IdxCode, main_Code, main_Name, main_Type, main_Flag "
-    "from zl_ManagerInfo where main_IsShow <> 0");
+const QString SelectRows = QStringLiteral(
+    "select main_ManagerInfoID, main_ParentID, main_IdxCode, main_Code, main_Name, main_Type, main_Flag, "
+    "coalesce(main_IsShow, 0) <> 0 from zl_ManagerInfo");
+const QString SelectVisible = SelectRows + QStringLiteral(" where main_IsShow <> 0");
+const QString LoadingText = QStringLiteral("正在装载项目结构中...");
 
 bool loadRows(const DbConnection &db, const QString &sql, const QVariantList &params, QList<TreeNodeRow> &rows,
-              Progress *progress)
+              Progress *progress, const QString &progressText = LoadingText)
 {
     rows.clear();
     QSqlQuery query;
@@ -33,6 +35,7 @@ bool loadRows(const DbConnection &db, const QString &sql, const QVariantList &pa
         row.name = query.value(4).toString();
         row.type = query.value(5).toInt();
         row.flag = query.value(6).toInt();
+        row.visible = query.value(7).toBool();
         rows.append(row);
     }
     QStringList codes;
@@ -40,7 +43,7 @@ bool loadRows(const DbConnection &db, const QString &sql, const QVariantList &pa
     for (const TreeNodeRow &row : std::as_const(rows))
         codes << row.idxCode;
     if (progress)
-        progress->begin(QStringLiteral("正在装载项目结构中..."), int(rows.size()));
+        progress->begin(progressText, int(rows.size()));
     const QList<int> parents = PositionCodeTree::parents(codes, progress);
     const QList<int> levels = PositionCodeTree::levels(parents);
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -81,6 +84,12 @@ bool DocumentTreeLoader::loadFiltered(const DbConnection &db, QList<TreeNodeRow>
     return loadRows(db,
                     SelectVisible + QStringLiteral(" and main_IdxCode in (select value from json_each(?)) order by main_IdxCode"),
                     {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}, rows, progress);
+}
+
+bool DocumentTreeLoader::loadDirectoriesAndTemplates(const DbConnection &db, QList<TreeNodeRow> &rows, Progress *progress)
+{
+    return loadRows(db, SelectRows + QStringLiteral(" where main_Type in (0, 1) order by main_IdxCode"), {}, rows, progress,
+                    QStringLiteral("正在装载项目结构..."));
 }
 
 QString DocumentTreeLoader::typeName(int type)
