@@ -30,6 +30,9 @@ public:
         return m_saveFiles.isEmpty() ? QString() : m_saveFiles.takeFirst();
     }
 
+    // Adds an answer to the end of the script.
+    void push(Answer answer) { m_answers << answer; }
+
     QStringList all() const { return m_informed + m_warned + m_errors + m_asked; }
     const QStringList &informed() const { return m_informed; }
     const QStringList &warned() const { return m_warned; }

@@ -97,6 +97,12 @@ bool DbConnection::execute(const QString &sql, const QVariantList &params)
     return true;
 }
 
+bool DbConnection::executeQuietly(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query;
+    return run(query, sql, params);
+}
+
 bool DbConnection::select(QSqlQuery &query, const QString &sql, const QVariantList &params) const
 {
     return run(query, sql, params);

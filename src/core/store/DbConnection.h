@@ -34,6 +34,9 @@ public:
 
     // Runs a statement that returns no rows; emits modified() on success.
     bool execute(const QString &sql, const QVariantList &params = {});
+    // The same without modified(): for writes that are no change of the user's (storing back a
+    // document that was only looked at).
+    bool executeQuietly(const QString &sql, const QVariantList &params = {});
     // Prepares and runs a read; the caller walks `query` with next().
     bool select(QSqlQuery &query, const QString &sql, const QVariantList &params = {}) const;
     // The first column of the first row, or an invalid QVariant when there is none or it failed.

@@ -38,6 +38,8 @@ public:
 
     QString projectPath() const { return m_projectPath; }
     QString workingCopyPath() const { return m_workingCopyPath; }
+    // The program temp directory the session keeps its scratch files in.
+    QString tempDir() const { return m_tempDir; }
     DbConnection &connection() { return m_db; }
     const DbConnection &connection() const { return m_db; }
     TProjectInfo &projectInfo() { return m_info; }

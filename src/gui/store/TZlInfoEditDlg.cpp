@@ -3,14 +3,23 @@
 #include "core/shell/HotkeyFile.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/TSysSettingConfig.h"
+#include "core/tree/DocumentTreeLoader.h"
+#include "core/tree/LocationLabel.h"
+#include "core/workbook/Workbook.h"
 #include "gui/shell/ShellPictures.h"
+#include "gui/store/TreeCommandHandler.h"
+#include "gui/store/TreeCopyBuffer.h"
+#include "gui/table/TEditCellDlg.h"
 #include "gui/tree/DocumentTreeView.h"
+#include "gui/workbook/CellGridView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStandardItem>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -24,6 +33,11 @@ QColor colourFromStored(int value)
     if (value <= 0)
         return QColor(0xdd, 0xeb, 0xf7);
     return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+}
+
+bool isDocumentType(int type)
+{
+    return type == DocumentTreeLoader::Template || type == DocumentTreeLoader::Table;
 }
 
 // The placeholder of the table area scales its picture with the area.
@@ -43,7 +57,8 @@ protected:
 } // namespace
 
 TZlInfoEditDlg::TZlInfoEditDlg(const TSysSettingConfig &settings, Prompter &prompter, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_prompter(prompter), m_session(settings.tempDir())
+    : QWidget(parent), m_settings(settings), m_prompter(prompter), m_session(settings.tempDir()),
+      m_document(std::make_unique<NodeDocument>(m_session))
 {
     setObjectName(QStringLiteral("TZlInfoEditDlg"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -58,23 +73,32 @@ TZlInfoEditDlg::TZlInfoEditDlg(const TSysSettingConfig &settings, Prompter &prom
     m_placeholder->setObjectName(QStringLiteral("imgPlaceholder"));
     m_placeholder->setMinimumSize(200, 200);
     m_tableArea->addWidget(m_placeholder);
+    m_editor = new TEditCellDlg(prompter, m_tableArea, this);
+    m_tableArea->addWidget(m_editor->grid());
     splitter->addWidget(m_tree);
     splitter->addWidget(m_tableArea);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({300, 900});
     column->addWidget(splitter);
+    m_treeCommands = new TreeCommandHandler(*this);
 
     connect(&m_session, &ProjectSession::projectPathChanged, this, &QWidget::setWindowTitle);
     connect(m_tree, &DocumentTreeView::nodeClicked, this, [this](const QString &name, int type) {
         emit statusText(0, QStringLiteral(" 当前位置:  ") + name);
-        if (type == DocumentTreeLoader::Template || type == DocumentTreeLoader::Table)
+        if (isDocumentType(type))
             emit documentNodeClicked();
     });
-    connect(m_tree, &DocumentTreeView::pageChanged, this, [this](int page) { m_session.setTreePage(page); });
+    connect(m_tree, &DocumentTreeView::currentNodeChanged, this, &TZlInfoEditDlg::onFocusChanged);
+    connect(m_tree, &DocumentTreeView::pageChanged, this, [this](int page) {
+        m_session.setTreePage(page);
+        TreeCopyBuffer::instance().clearFor(this);
+    });
 }
 
 TZlInfoEditDlg::~TZlInfoEditDlg()
 {
+    TreeCopyBuffer::instance().clearFor(this);
+    m_document->discard();
     m_session.close();
 }
 
@@ -82,12 +106,18 @@ bool TZlInfoEditDlg::open(const QString &path)
 {
     if (m_session.open(path, m_prompter) != ProjectSession::OpenStatus::Opened)
         return false;
+    TreeCopyBuffer::instance().clear();
     setWindowTitle(path);
     m_tree->setConnection(&m_session.connection());
+    m_documentsEnabled = false;
     m_tree->load(m_session.treePage());
+    m_documentsEnabled = true;
     emit statusText(1, QStringLiteral("   当前模板：") + m_session.templateTypeName());
-    HotkeyFile(QDir(m_settings.programDir()).filePath(QStringLiteral("hotkey.xml")))
-        .apply(HotkeyFile::ZlInfo, m_commands);
+    HotkeyFile hotkeys(QDir(m_settings.programDir()).filePath(QStringLiteral("hotkey.xml")));
+    hotkeys.apply(HotkeyFile::ZlInfo, m_treeCommands->commands());
+    hotkeys.apply(HotkeyFile::EdtCell, m_editor->commands());
+    addActions(m_treeCommands->commands());
+    addActions(m_editor->commands());
     return true;
 }
 
@@ -96,9 +126,128 @@ int TZlInfoEditDlg::focusedNodeType() const
     return m_tree->currentNodeType();
 }
 
+bool TZlInfoEditDlg::isPlaceholderShown() const
+{
+    return m_tableArea->currentWidget() == m_placeholder;
+}
+
 QList<QAction *> TZlInfoEditDlg::commandList(int set) const
 {
-    return set == HotkeyFile::EdtCell ? m_editorCommands : m_commands;
+    return set == HotkeyFile::EdtCell ? m_editor->commands() : m_treeCommands->commands();
+}
+
+void TZlInfoEditDlg::onFocusChanged(const QString &id, int type)
+{
+    if (!m_documentsEnabled)
+        return;
+    if (isDocumentType(m_currentType))
+        storeShownDocument();
+    m_currentId = id;
+    m_currentType = id.isEmpty() ? -1 : type;
+    showFocusedNode();
+}
+
+void TZlInfoEditDlg::storeShownDocument()
+{
+    if (m_document->isLoaded())
+        m_document->writeBack(*m_editor->workbook());
+}
+
+void TZlInfoEditDlg::writeBackDocument()
+{
+    storeShownDocument();
+}
+
+void TZlInfoEditDlg::showPlaceholder()
+{
+    m_editor->setNode({}, 0);
+    m_editor->workbook()->clear();
+    m_tableArea->setCurrentWidget(m_placeholder);
+}
+
+void TZlInfoEditDlg::showFocusedNode()
+{
+    if (m_currentId.isEmpty() || !isDocumentType(m_currentType)) {
+        showPlaceholder();
+        return;
+    }
+    Workbook &workbook = *m_editor->workbook();
+    m_tableArea->setCurrentWidget(m_editor->grid());
+    m_editor->setNode(m_currentId, m_currentType);
+    m_document->load(m_currentId, workbook);
+    workbook.setReadOnly(true);
+    if (m_currentType == DocumentTreeLoader::Table) {
+        workbook.setReadOnly(false);
+        m_sequenceNumber = computeSequenceNumber(m_currentId);
+        LocationLabel::apply(workbook, m_tree->row(m_currentId).name, m_session.templateType());
+        m_editor->autoLoadAction()->setVisible(false);
+    } else if (m_templateMode) {
+        workbook.setReadOnly(false);
+        m_editor->autoLoadAction()->setVisible(true);
+    } else {
+        workbook.setReadOnly(!m_templateToggle);
+    }
+}
+
+int TZlInfoEditDlg::computeSequenceNumber(const QString &id) const
+{
+    const QStandardItem *node = m_tree->item(id);
+    if (!node)
+        return 0;
+    const QStandardItem *parent = node->parent();
+    const QStandardItem *first = parent ? parent->child(0) : m_tree->model()->item(0);
+    // A generated sub-item record leads its siblings with flag 1 and takes number 0 itself.
+    const bool recordFirst = first && first->data(DocumentTreeView::FlagRole).toInt() == 1;
+    return node->row() + (recordFirst ? 0 : 1);
+}
+
+void TZlInfoEditDlg::refreshFocusedNode()
+{
+    m_currentType = m_tree->currentNodeType();
+    m_currentId = m_tree->currentNodeId();
+    showFocusedNode();
+}
+
+void TZlInfoEditDlg::reloadTree()
+{
+    storeShownDocument();
+    TreeCopyBuffer::instance().clearFor(this);
+    m_documentsEnabled = false;
+    m_tree->load(m_tree->page());
+    m_documentsEnabled = true;
+    m_currentId.clear();
+    m_currentType = -1;
+    if (!m_tree->view()->currentIndex().isValid())
+        m_tree->focusFirstNode();
+    refreshFocusedNode();
+}
+
+void TZlInfoEditDlg::setTemplateMode(bool on)
+{
+    m_templateMode = on;
+    m_editor->setTemplateMode(on);
+    // Tables stay editable whatever the template switches say.
+    if (m_currentType == DocumentTreeLoader::Template)
+        m_editor->workbook()->setReadOnly(!on && !m_templateToggle);
+    m_editor->autoLoadAction()->setVisible(on && m_currentType == DocumentTreeLoader::Template);
+}
+
+void TZlInfoEditDlg::setTemplateToggle(bool on)
+{
+    m_templateToggle = on;
+    m_editor->setTemplateToggle(on);
+    if (m_currentType == DocumentTreeLoader::Template)
+        m_editor->workbook()->setReadOnly(!on && !m_templateMode);
+}
+
+const DbConnection *TZlInfoEditDlg::navigatorConnection() const
+{
+    return m_session.isOpen() ? &m_session.connection() : nullptr;
+}
+
+void TZlInfoEditDlg::goToNode(const QString &id)
+{
+    m_tree->goToNode(id);
 }
 
 void TZlInfoEditDlg::showEvent(QShowEvent *event)
@@ -110,16 +259,22 @@ void TZlInfoEditDlg::showEvent(QShowEvent *event)
     setWindowTitle(projectPath());
     m_tableArea->setCurrentWidget(m_placeholder);
     emit statusText(1, QStringLiteral("   当前模板：") + m_session.templateTypeName());
-    m_tree->focusFirstNode();
+    if (!m_tree->view()->currentIndex().isValid())
+        m_tree->focusFirstNode();
 }
 
 bool TZlInfoEditDlg::save()
 {
+    // Edits on screen are part of what the user saves.
+    if (m_document->isLoaded())
+        m_document->store(*m_editor->workbook());
     return m_session.save(m_prompter);
 }
 
 bool TZlInfoEditDlg::saveAs()
 {
+    if (m_document->isLoaded())
+        m_document->store(*m_editor->workbook());
     return m_session.saveAs(m_prompter);
 }
 
@@ -134,13 +289,20 @@ void TZlInfoEditDlg::closeForExit()
 
 void TZlInfoEditDlg::closeEvent(QCloseEvent *event)
 {
-    const bool keep =
-        m_session.isOpen() && m_session.closeQuery(m_prompter) == ProjectSession::CloseDecision::KeepOpen;
+    // Unstored edits of the shown table count as changes, so the close question is asked.
+    if (m_session.isOpen() && m_document->isLoaded() && m_editor->workbook()->isModified())
+        m_session.setModified(true);
+    const bool keep = m_session.isOpen()
+                      && m_session.closeQuery(m_prompter, [this] { storeShownDocument(); })
+                             == ProjectSession::CloseDecision::KeepOpen;
     if (keep && !m_forceClose) {
         event->ignore();
         return;
     }
     const QString path = projectPath();
+    m_documentsEnabled = false;
+    m_document->discard();
+    TreeCopyBuffer::instance().clearFor(this);
     m_session.close();
     emit statusText(0, QString());
     emit statusText(1, QString());

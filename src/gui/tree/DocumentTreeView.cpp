@@ -9,6 +9,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace tessel {
 
 DocumentTreeView::DocumentTreeView(QWidget *parent) : QWidget(parent)
@@ -26,6 +28,8 @@ DocumentTreeView::DocumentTreeView(QWidget *parent) : QWidget(parent)
     m_view->setHeaderHidden(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setUniformRowHeights(true);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_model = new QStandardItemModel(this);
     m_view->setModel(m_model);
     column->addWidget(m_view, 1);
@@ -64,6 +68,7 @@ bool DocumentTreeView::load(int page)
         m_pages->setCurrentIndex(m_page);
     }
     m_model->clear();
+    m_items.clear();
     m_lastClicked = QModelIndex();
     if (!m_db)
         return false;
@@ -79,30 +84,44 @@ bool DocumentTreeView::load(int page)
     return ok;
 }
 
+QStandardItem *DocumentTreeView::newItem(const TreeNodeRow &row)
+{
+    auto *item = new QStandardItem(row.name);
+    item->setData(row.id, IdRole);
+    item->setData(row.type, TypeRole);
+    item->setData(row.flag, FlagRole);
+    item->setData(row.idxCode, IdxCodeRole);
+    item->setData(row.parentId, ParentIdRole);
+    item->setData(row.code, CodeRole);
+    item->setData(false, HasTablesRole);
+    m_items.insert(row.id, item);
+    return item;
+}
+
+// A node "with tables" gets its own picture, so every ancestor of a table is marked.
+void DocumentTreeView::markTables(QStandardItem *table)
+{
+    for (QStandardItem *up = table->parent(); up && !up->data(HasTablesRole).toBool(); up = up->parent()) {
+        up->setData(true, HasTablesRole);
+        refreshIcon(up, m_view->isExpanded(up->index()));
+    }
+}
+
 void DocumentTreeView::build(const QList<TreeNodeRow> &rows)
 {
     QList<QStandardItem *> items;
     items.reserve(rows.size());
     for (const TreeNodeRow &row : rows) {
-        auto *item = new QStandardItem(row.name);
-        item->setData(row.id, IdRole);
-        item->setData(row.type, TypeRole);
-        item->setData(row.flag, FlagRole);
-        item->setData(row.idxCode, IdxCodeRole);
-        item->setData(false, HasTablesRole);
+        QStandardItem *item = newItem(row);
         if (row.parent >= 0 && row.parent < items.size())
             items.at(row.parent)->appendRow(item);
         else
             m_model->appendRow(item);
         items << item;
     }
-    // A node "with tables" gets its own picture, so mark every ancestor of a table.
     for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).type != DocumentTreeLoader::Table)
-            continue;
-        for (QStandardItem *up = items.at(i)->parent(); up && !up->data(HasTablesRole).toBool();
-             up = up->parent())
-            up->setData(true, HasTablesRole);
+        if (rows.at(i).type == DocumentTreeLoader::Table)
+            markTables(items.at(i));
     }
     for (QStandardItem *item : std::as_const(items))
         refreshIcon(item, false);
@@ -142,13 +161,7 @@ void DocumentTreeView::onClicked(const QModelIndex &index)
         return;
     m_lastClicked = index;
     // Keep the tree short: the clicked node opens one level, its siblings close.
-    const QModelIndex parent = index.parent();
-    for (int row = 0; row < m_model->rowCount(parent); ++row) {
-        const QModelIndex sibling = m_model->index(row, 0, parent);
-        if (sibling != index)
-            m_view->collapse(sibling);
-    }
-    m_view->expand(index);
+    expandAlone(index.data(IdRole).toString());
 }
 
 int DocumentTreeView::currentNodeType() const
@@ -176,6 +189,210 @@ void DocumentTreeView::focusFirstNode()
 int DocumentTreeView::topLevelCount() const
 {
     return m_model->rowCount();
+}
+
+QModelIndex DocumentTreeView::indexOf(const QString &id) const
+{
+    const QStandardItem *node = item(id);
+    return node ? node->index() : QModelIndex();
+}
+
+TreeNodeRow DocumentTreeView::row(const QString &id) const
+{
+    TreeNodeRow row;
+    const QStandardItem *node = item(id);
+    if (!node)
+        return row;
+    row.id = id;
+    row.name = node->text();
+    row.type = node->data(TypeRole).toInt();
+    row.flag = node->data(FlagRole).toInt();
+    row.idxCode = node->data(IdxCodeRole).toString();
+    row.parentId = node->data(ParentIdRole).toString();
+    row.code = node->data(CodeRole).toString();
+    row.level = int(row.idxCode.size()) / 3 - 1;
+    return row;
+}
+
+QStandardItem *DocumentTreeView::addNode(const TreeNodeRow &row, const QString &parentId)
+{
+    QStandardItem *node = newItem(row);
+    if (QStandardItem *parent = item(parentId))
+        parent->appendRow(node);
+    else
+        m_model->appendRow(node);
+    refreshIcon(node, false);
+    if (row.type == DocumentTreeLoader::Table)
+        markTables(node);
+    return node;
+}
+
+void DocumentTreeView::forget(QStandardItem *node)
+{
+    for (int i = 0; i < node->rowCount(); ++i)
+        forget(node->child(i));
+    m_items.remove(node->data(IdRole).toString());
+}
+
+void DocumentTreeView::removeNode(const QString &id)
+{
+    QStandardItem *node = item(id);
+    if (!node)
+        return;
+    forget(node);
+    if (QStandardItem *parent = node->parent())
+        parent->removeRow(node->row());
+    else
+        m_model->removeRow(node->row());
+}
+
+void DocumentTreeView::setNodeName(const QString &id, const QString &name)
+{
+    if (QStandardItem *node = item(id))
+        node->setText(name);
+}
+
+void DocumentTreeView::setNodeType(const QString &id, int type)
+{
+    if (QStandardItem *node = item(id)) {
+        node->setData(type, TypeRole);
+        refreshIcon(node, m_view->isExpanded(node->index()));
+        if (type == DocumentTreeLoader::Table)
+            markTables(node);
+    }
+}
+
+void DocumentTreeView::setNodeIdxCode(const QString &id, const QString &idxCode)
+{
+    if (QStandardItem *node = item(id))
+        node->setData(idxCode, IdxCodeRole);
+}
+
+QString DocumentTreeView::siblingId(const QString &id, int delta) const
+{
+    const QModelIndex index = indexOf(id);
+    if (!index.isValid())
+        return {};
+    return index.siblingAtRow(index.row() + delta).data(IdRole).toString();
+}
+
+bool DocumentTreeView::swapWithSibling(const QString &id, int delta)
+{
+    QStandardItem *node = item(id);
+    const QString other = siblingId(id, delta);
+    if (!node || other.isEmpty())
+        return false;
+    const bool wasCurrent = m_view->currentIndex() == node->index();
+    const bool expanded = m_view->isExpanded(node->index());
+    QStandardItem *parent = node->parent() ? node->parent() : m_model->invisibleRootItem();
+    const int from = node->row();
+    // takeRow keeps the items (and their children), so the id index stays valid.
+    const QList<QStandardItem *> taken = parent->takeRow(from);
+    parent->insertRow(from + delta, taken);
+    m_view->setExpanded(node->index(), expanded);
+    if (wasCurrent) {
+        const QSignalBlocker blocker(m_view->selectionModel());
+        m_view->setCurrentIndex(node->index());
+    }
+    return true;
+}
+
+QStringList DocumentTreeView::subtreeIds(const QString &id) const
+{
+    QStringList ids;
+    const std::function<void(const QStandardItem *)> walk = [&](const QStandardItem *node) {
+        ids << node->data(IdRole).toString();
+        for (int i = 0; i < node->rowCount(); ++i)
+            walk(node->child(i));
+    };
+    if (const QStandardItem *node = item(id))
+        walk(node);
+    return ids;
+}
+
+QString DocumentTreeView::focusAfterRemoval(const QString &id) const
+{
+    const QModelIndex index = indexOf(id);
+    if (!index.isValid())
+        return {};
+    for (int delta : {1, -1}) {
+        const QString sibling = siblingId(id, delta);
+        if (!sibling.isEmpty())
+            return sibling;
+    }
+    const QModelIndex below = m_view->indexBelow(index);
+    if (below.isValid())
+        return below.data(IdRole).toString();
+    return m_view->indexAbove(index).data(IdRole).toString();
+}
+
+QStringList DocumentTreeView::selectedIds() const
+{
+    QModelIndexList indexes = m_view->selectionModel()->selectedRows();
+    std::sort(indexes.begin(), indexes.end(), [this](const QModelIndex &a, const QModelIndex &b) {
+        return a.data(IdxCodeRole).toString() < b.data(IdxCodeRole).toString();
+    });
+    QStringList ids;
+    for (const QModelIndex &index : std::as_const(indexes))
+        ids << index.data(IdRole).toString();
+    return ids;
+}
+
+void DocumentTreeView::focusNode(const QString &id)
+{
+    const QModelIndex index = indexOf(id);
+    if (!index.isValid())
+        return;
+    m_view->setCurrentIndex(index);
+    m_view->scrollTo(index);
+}
+
+bool DocumentTreeView::goToNode(const QString &id)
+{
+    const QModelIndex target = indexOf(id);
+    if (!target.isValid())
+        return false;
+    if (m_view->currentIndex() == target)
+        return true;
+    m_view->collapseAll();
+    if (m_model->rowCount() > 0)
+        m_view->expand(m_model->index(0, 0));
+    for (QModelIndex up = target.parent(); up.isValid(); up = up.parent())
+        m_view->expand(up);
+    m_view->setCurrentIndex(target);
+    m_view->scrollTo(target);
+    return true;
+}
+
+void DocumentTreeView::setSubtreeExpanded(const QString &id, bool expanded)
+{
+    const QModelIndex index = indexOf(id);
+    if (!index.isValid())
+        return;
+    if (expanded) {
+        m_view->expandRecursively(index);
+        return;
+    }
+    const std::function<void(const QModelIndex &)> close = [&](const QModelIndex &node) {
+        for (int i = 0; i < m_model->rowCount(node); ++i)
+            close(m_model->index(i, 0, node));
+        m_view->collapse(node);
+    };
+    close(index);
+}
+
+void DocumentTreeView::expandAlone(const QString &id)
+{
+    const QModelIndex index = indexOf(id);
+    if (!index.isValid())
+        return;
+    const QModelIndex parent = index.parent();
+    for (int row = 0; row < m_model->rowCount(parent); ++row) {
+        const QModelIndex sibling = m_model->index(row, 0, parent);
+        if (sibling != index)
+            m_view->collapse(sibling);
+    }
+    m_view->expand(index);
 }
 
 } // namespace tessel

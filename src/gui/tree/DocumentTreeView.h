@@ -2,6 +2,7 @@
 
 #include "core/tree/DocumentTreeLoader.h"
 
+#include <QHash>
 #include <QModelIndex>
 #include <QWidget>
 
@@ -23,7 +24,7 @@ class DocumentTreeView : public QWidget
 {
     Q_OBJECT
 public:
-    enum Role { IdRole = Qt::UserRole + 1, TypeRole, FlagRole, IdxCodeRole, HasTablesRole };
+    enum Role { IdRole = Qt::UserRole + 1, TypeRole, FlagRole, IdxCodeRole, HasTablesRole, ParentIdRole, CodeRole };
 
     explicit DocumentTreeView(QWidget *parent = nullptr);
 
@@ -43,6 +44,36 @@ public:
     void focusFirstNode();
     int topLevelCount() const;
 
+    // ---- Editing the loaded tree (after the database statement succeeded) -------------------
+    QStandardItem *item(const QString &id) const { return m_items.value(id); }
+    // The seven values of a loaded node (parent index and level left unset).
+    TreeNodeRow row(const QString &id) const;
+    // Appends a node as the last child of parentId (or as the last top-level node when the
+    // parent is not loaded) and returns it.
+    QStandardItem *addNode(const TreeNodeRow &row, const QString &parentId);
+    void removeNode(const QString &id);
+    void setNodeName(const QString &id, const QString &name);
+    void setNodeType(const QString &id, int type);
+    void setNodeIdxCode(const QString &id, const QString &idxCode);
+    // Swaps the node with its previous (delta -1) or next (delta 1) sibling in the tree.
+    bool swapWithSibling(const QString &id, int delta);
+    // The sibling before (-1) or after (1) the node; empty when there is none.
+    QString siblingId(const QString &id, int delta) const;
+    // The node and all its loaded descendants, in tree order.
+    QStringList subtreeIds(const QString &id) const;
+    // Where the focus goes when the node disappears: next sibling, previous sibling, next node,
+    // previous node.
+    QString focusAfterRemoval(const QString &id) const;
+    // The identifiers of the selected nodes, in tree order.
+    QStringList selectedIds() const;
+    void focusNode(const QString &id);
+    // Collapses the whole tree, opens the first top-level node and the path to the node, then
+    // focuses it and scrolls it into view. False when the node is not loaded.
+    bool goToNode(const QString &id);
+    void setSubtreeExpanded(const QString &id, bool expanded);
+    // Opens the node one level and closes its siblings.
+    void expandAlone(const QString &id);
+
 signals:
     void nodeClicked(const QString &name, int type);
     void currentNodeChanged(const QString &id, int type);
@@ -52,13 +83,18 @@ private:
     void build(const QList<TreeNodeRow> &rows);
     void refreshIcon(QStandardItem *item, bool expanded);
     void onClicked(const QModelIndex &index);
+    QStandardItem *newItem(const TreeNodeRow &row);
+    void markTables(QStandardItem *table);
+    void forget(QStandardItem *item);
+    QModelIndex indexOf(const QString &id) const;
 
     const DbConnection *m_db = nullptr;
     QTabBar *m_pages = nullptr;
     QTreeView *m_view = nullptr;
     QStandardItemModel *m_model = nullptr;
     int m_page = 0;
-    QModelIndex m_lastClicked;
+    QPersistentModelIndex m_lastClicked;
+    QHash<QString, QStandardItem *> m_items;
 };
 
 } // namespace tessel
