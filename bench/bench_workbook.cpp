@@ -1,6 +1,8 @@
 // Open and save of a typical quality form: 60 rows x 20 columns of bordered, partly merged cells
 // with texts, a few formulas and two pictures (a seal and a signature). Target: each under 2 ms.
-// The in-memory encode and decode show how much of that is the codec rather than the disk.
+// Saving is measured both ways: a scratch save (the per-node document in the temp folder, the
+// save the program does most) and a durable save of a user's file, whose flush to disk takes
+// whatever the disk takes. The in-memory encode and decode show how much is the codec.
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookCodec.h"
 
@@ -113,15 +115,25 @@ void BM_Open(benchmark::State &state)
     state.counters["cells"] = wb.sheet(0).storedCellCount();
 }
 
-void BM_Save(benchmark::State &state)
+void save(benchmark::State &state, SafeFile::Durability durability)
 {
     Workbook wb;
     wb.open(fixture().path);
     const QString target = fixture().dir.filePath(u"saved.cll"_s);
     for (auto _ : state)
-        if (!wb.save(target))
+        if (!wb.save(target, nullptr, durability))
             state.SkipWithError("save failed");
     state.counters["bytes"] = double(QFileInfo(target).size());
+}
+
+void BM_SaveScratch(benchmark::State &state)
+{
+    save(state, SafeFile::Scratch);
+}
+
+void BM_SaveDurable(benchmark::State &state)
+{
+    save(state, SafeFile::Durable);
 }
 
 void BM_Encode(benchmark::State &state)
@@ -143,7 +155,8 @@ void BM_Decode(benchmark::State &state)
 }
 
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveScratch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDurable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 

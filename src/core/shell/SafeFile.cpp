@@ -36,9 +36,9 @@ bool SafeFile::flushToDisk(const QString &path)
 #endif
 }
 
-bool SafeFile::commit(const QString &staged, const QString &target, QString *error)
+bool SafeFile::commit(const QString &staged, const QString &target, QString *error, Durability durability)
 {
-    if (!flushToDisk(staged)) {
+    if (durability == Durable && !flushToDisk(staged)) {
         QFile::remove(staged);
         if (error)
             *error = QStringLiteral("cannot flush ") + staged;
@@ -54,6 +54,21 @@ bool SafeFile::commit(const QString &staged, const QString &target, QString *err
         return false;
     }
     return true;
+}
+
+bool SafeFile::write(const QString &target, const QByteArray &bytes, Durability durability, QString *error)
+{
+    const QString staged = stagingPath(target);
+    QFile file(staged);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+        if (error)
+            *error = file.errorString();
+        file.close();
+        QFile::remove(staged);
+        return false;
+    }
+    file.close();
+    return commit(staged, target, error, durability);
 }
 
 bool SafeFile::copy(const QString &source, const QString &target, QString *error)

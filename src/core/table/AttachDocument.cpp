@@ -42,7 +42,7 @@ bool AttachDocument::load(Workbook &workbook, QString *error)
 
 bool AttachDocument::store(Workbook &workbook, QString *error)
 {
-    if (!workbook.save(m_filePath, error))
+    if (!workbook.save(m_filePath, error, SafeFile::Scratch))
         return false;
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -107,9 +107,9 @@ bool Workbook::open(const QString &path, const QString &password, QString *error
     return true;
 }
 
-bool Workbook::save(const QString &path, QString *error)
+bool Workbook::save(const QString &path, QString *error, SafeFile::Durability durability)
 {
-    if (!WorkbookCodec::writeFile(path, m_data, error))
+    if (!WorkbookCodec::writeFile(path, m_data, error, durability))
         return false;
     m_undo.setClean();
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/shell/SafeFile.h"
 #include "core/workbook/CellBlock.h"
 #include "core/workbook/WorkbookData.h"
 
@@ -50,8 +51,10 @@ public:
     // Opens a .cll file; the password is accepted and ignored (files carry none). On failure the
     // workbook keeps its content and the error text says why.
     bool open(const QString &path, const QString &password = {}, QString *error = nullptr);
-    // Writes a .cll file atomically; on success the workbook counts as unchanged.
-    bool save(const QString &path, QString *error = nullptr);
+    // Writes a .cll file atomically; on success the workbook counts as unchanged. Scratch is for
+    // documents in the temp folder that are read back into the project and deleted: it skips the
+    // flush to disk (see SafeFile).
+    bool save(const QString &path, QString *error = nullptr, SafeFile::Durability durability = SafeFile::Durable);
     // Replaces the whole content (importers, a fresh table); clears the edit history.
     void load(WorkbookData data);
     // A new empty workbook (one default sheet); clears the edit history.

@@ -1,9 +1,10 @@
 #include "core/workbook/WorkbookCodec.h"
 
+#include "core/shell/SafeFile.h"
+
 #include <QCborStreamReader>
 #include <QFile>
 #include <QPageSize>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -77,12 +78,28 @@ enum PrintKey { PrMargins = 1, PrOrientation, PrScale, PrPaper };
 
 // ---- Writing -----------------------------------------------------------------------------------
 
+// Pictures in formats that are compressed already: deflating them again costs most of the time
+// of compressing a form and gains nothing, so their bytes go into the zlib stream as they are.
+bool isCompressedPicture(const QByteArray &b)
+{
+    return b.size() >= 256 &&
+           (b.startsWith("\x89PNG") || b.startsWith("\xff\xd8\xff") || b.startsWith("GIF8") ||
+            (b.startsWith("RIFF") && b.mid(8, 4) == "WEBP"));
+}
+
+// A stretch of the document to store without compressing it: offset and length.
+struct RawSpan
+{
+    qsizetype offset;
+    qsizetype length;
+};
+
 // The few CBOR forms the document uses, appended straight to a byte array. Maps are written
-// with indefinite length, arrays with their count.
+// with indefinite length, arrays with their count. Compressed pictures are noted in *raw.
 class CborWriter
 {
 public:
-    explicit CborWriter(QByteArray *out) : m_out(*out) {}
+    CborWriter(QByteArray *out, QList<RawSpan> *raw) : m_out(*out), m_raw(*raw) {}
 
     void integer(qint64 v) { v >= 0 ? head(0, quint64(v)) : head(1, quint64(-1 - v)); }
     void text(const QString &s)
@@ -94,6 +111,8 @@ public:
     void bytes(const QByteArray &b)
     {
         head(2, quint64(b.size()));
+        if (isCompressedPicture(b))
+            m_raw.append({m_out.size(), b.size()});
         m_out.append(b);
     }
     void real(double d)
@@ -146,6 +165,7 @@ private:
     }
 
     QByteArray &m_out;
+    QList<RawSpan> &m_raw;
 };
 
 struct FormatHash
@@ -164,7 +184,7 @@ struct FormatHash
 class Encoder
 {
 public:
-    explicit Encoder(QByteArray *out) : m_w(out) {}
+    Encoder(QByteArray *out, QList<RawSpan> *raw) : m_w(out, raw) {}
 
     void workbook(const WorkbookData &data)
     {
@@ -986,23 +1006,40 @@ bool Decoder::readPrint(Sheet *sheet)
 
 // ---- Compression -------------------------------------------------------------------------------
 
-QByteArray deflateBytes(const QByteArray &input)
+// Deflates the document at level 1, switching to stored blocks (level 0) over the raw spans.
+// The result is one ordinary zlib stream, read like any other.
+QByteArray deflateBytes(const QByteArray &input, const QList<RawSpan> &raw)
 {
-    // Level 1: the pictures inside are compressed already, and saving should feel instant. A
-    // small window and hash keep zlib's working memory off the system allocator's slow path;
-    // the documents are small and mostly short texts, so little compression is lost.
+    // Level 1: saving should feel instant. A small window and hash keep zlib's working memory
+    // off the system allocator's slow path; the documents are small and mostly short texts, so
+    // little compression is lost.
     z_stream zs{};
     if (deflateInit2(&zs, 1, Z_DEFLATED, 13, 6, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
-    QByteArray out(qsizetype(deflateBound(&zs, uLong(input.size()))), Qt::Uninitialized);
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
-    zs.avail_in = uInt(input.size());
+    // Each switch of level ends a block: a few bytes per span beyond the bound.
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(input.size()))) + 16 * (raw.size() + 1), Qt::Uninitialized);
     zs.next_out = reinterpret_cast<Bytef *>(out.data());
     zs.avail_out = uInt(out.size());
-    const int rc = deflate(&zs, Z_FINISH);
+    bool ok = true;
+    auto feed = [&](qsizetype from, qsizetype to, int level, int flush) {
+        if (!ok || (to <= from && flush != Z_FINISH))
+            return;
+        ok = deflateParams(&zs, level, Z_DEFAULT_STRATEGY) == Z_OK;
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData() + from));
+        zs.avail_in = uInt(to - from);
+        const int rc = ok ? deflate(&zs, flush) : Z_STREAM_ERROR;
+        ok = flush == Z_FINISH ? rc == Z_STREAM_END : rc == Z_OK && zs.avail_in == 0;
+    };
+    qsizetype at = 0;
+    for (const RawSpan &span : raw) {
+        feed(at, span.offset, 1, Z_NO_FLUSH);
+        feed(span.offset, span.offset + span.length, 0, Z_NO_FLUSH);
+        at = span.offset + span.length;
+    }
+    feed(at, input.size(), 1, Z_FINISH);
     out.resize(qsizetype(zs.total_out));
     deflateEnd(&zs);
-    return rc == Z_STREAM_END ? out : QByteArray();
+    return ok ? out : QByteArray();
 }
 
 // Inflates exactly `expected` bytes. The buffer grows only as data really arrives, so a lying
@@ -1058,13 +1095,17 @@ const QByteArray &WorkbookCodec::magic()
 QByteArray WorkbookCodec::encode(const WorkbookData &data)
 {
     QByteArray document;
-    Encoder(&document).workbook(data);
+    QList<RawSpan> raw;
+    Encoder(&document, &raw).workbook(data);
     QByteArray out = magic();
     char header[6];
     qToBigEndian<quint16>(quint16(FormatVersion), header);
     qToBigEndian<quint32>(quint32(document.size()), header + 2);
     out.append(header, sizeof header);
-    out.append(deflateBytes(document));
+    const QByteArray compressed = deflateBytes(document, raw);
+    if (compressed.isEmpty())
+        return {};
+    out.append(compressed);
     return out;
 }
 
@@ -1115,12 +1156,14 @@ bool WorkbookCodec::readFile(const QString &path, WorkbookData *out, QString *er
     return decode(file.readAll(), out, error);
 }
 
-bool WorkbookCodec::writeFile(const QString &path, const WorkbookData &data, QString *error)
+bool WorkbookCodec::writeFile(const QString &path, const WorkbookData &data, QString *error,
+                              SafeFile::Durability durability)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encode(data)) < 0 || !file.commit()) {
+    const QByteArray bytes = encode(data);
+    QString problem = u"the workbook cannot be encoded"_s;
+    if (bytes.isEmpty() || !SafeFile::write(path, bytes, durability, &problem)) {
         if (error)
-            *error = u"cannot write "_s + path + u": "_s + file.errorString();
+            *error = u"cannot write "_s + path + u": "_s + problem;
         return false;
     }
     return true;

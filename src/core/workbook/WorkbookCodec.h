@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/shell/SafeFile.h"
 #include "core/workbook/WorkbookData.h"
 
 #include <QByteArray>
@@ -33,8 +34,10 @@ public:
     static bool decode(const QByteArray &bytes, WorkbookData *out, QString *error);
 
     static bool readFile(const QString &path, WorkbookData *out, QString *error);
-    // Writes atomically (a complete file beside the target, then renamed over it).
-    static bool writeFile(const QString &path, const WorkbookData &data, QString *error);
+    // Writes atomically (a complete file beside the target, then renamed over it); Durable also
+    // flushes it to disk first, Scratch is for temp-folder documents (see SafeFile).
+    static bool writeFile(const QString &path, const WorkbookData &data, QString *error,
+                          SafeFile::Durability durability = SafeFile::Durable);
 };
 
 } // namespace tessel

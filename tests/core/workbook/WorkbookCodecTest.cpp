@@ -4,10 +4,14 @@
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookCodec.h"
 
+#include <QBuffer>
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -111,24 +115,69 @@ TEST(WorkbookCodec, NewWorkbookDefaultsSurviveAndMarginsAreTheDefaults)
     EXPECT_EQ(p.margins, (std::array<int, 4>{150, 200, 150, 200}));
 }
 
+// Both saves: a user's file (flushed to disk) and a scratch document of the temp folder.
 TEST(WorkbookCodec, SaveAndOpenThroughTheWorkbook)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"表.cll"_s);
-    Workbook written;
-    written.load(test::richWorkbookData());
-    written.setCellText(0, 5, 5, u"changed"_s);
-    ASSERT_TRUE(written.isModified());
-    QString error;
-    ASSERT_TRUE(written.save(path, &error)) << error.toStdString();
-    EXPECT_FALSE(written.isModified());
+    for (const SafeFile::Durability durability : {SafeFile::Durable, SafeFile::Scratch}) {
+        SCOPED_TRACE(durability == SafeFile::Durable ? "durable" : "scratch");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"表.cll"_s);
+        Workbook written;
+        written.load(test::richWorkbookData());
+        QString error;
+        ASSERT_TRUE(written.save(path, &error, durability)) << error.toStdString();
+        written.setCellText(0, 5, 5, u"changed"_s);
+        ASSERT_TRUE(written.isModified());
+        // The second save replaces the first.
+        ASSERT_TRUE(written.save(path, &error, durability)) << error.toStdString();
+        EXPECT_FALSE(written.isModified());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"表.cll"_s});
 
-    Workbook read;
-    read.setCellText(0, 1, 1, u"scratch"_s);
-    ASSERT_TRUE(read.open(path, QString(), &error)) << error.toStdString();
-    EXPECT_EQ(read.data(), written.data());
-    EXPECT_FALSE(read.isModified());
-    EXPECT_FALSE(read.undoStack()->canUndo());
+        Workbook read;
+        read.setCellText(0, 1, 1, u"scratch"_s);
+        ASSERT_TRUE(read.open(path, QString(), &error)) << error.toStdString();
+        EXPECT_EQ(read.data(), written.data());
+        EXPECT_EQ(read.cell(0, 5, 5).text, u"changed"_s);
+        EXPECT_FALSE(read.isModified());
+        EXPECT_FALSE(read.undoStack()->canUndo());
+    }
+}
+
+// Pictures in compressed formats go into the stream stored, the others compressed; both come back
+// byte for byte, among cells and after one another.
+TEST(WorkbookCodec, PicturesRoundTripWhetherStoredOrCompressed)
+{
+    QImage noise(120, 90, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xff000000u);
+    auto encoded = [](const QImage &image, const char *format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    QImage plain(200, 150, QImage::Format_RGB32);
+    plain.fill(qRgb(240, 240, 240));
+    const QByteArray png = encoded(noise, "PNG");
+    const QByteArray jpeg = encoded(noise, "JPG");
+    const QByteArray bmp = encoded(plain, "BMP");
+    ASSERT_GT(png.size(), 10000);
+    ASSERT_GT(jpeg.size(), 1000);
+    ASSERT_GT(bmp.size(), 50000);
+
+    WorkbookData data = test::richWorkbookData();
+    data.images = {png, jpeg, bmp, test::pngBytes(), png};
+    const QByteArray bytes = WorkbookCodec::encode(data);
+    WorkbookData decoded;
+    QString error;
+    ASSERT_TRUE(WorkbookCodec::decode(bytes, &decoded, &error)) << error.toStdString();
+    EXPECT_EQ(decoded, data);
+    EXPECT_EQ(decoded.images, data.images);
+    // The bitmap still shrinks; the stored pictures cost little more than their own size.
+    EXPECT_LT(bytes.size(), 2 * png.size() + jpeg.size() + bmp.size() / 20);
 }
 
 TEST(WorkbookCodec, HostileInputIsRefusedWithAReason)
