@@ -22,8 +22,8 @@ bool NodeRows::copy(DbConnection &db, const QString &sourceId, const QString &ta
     return copy(db, copiedTables(), sourceId, targetId, error);
 }
 
-bool NodeRows::copy(DbConnection &db, const QList<OwnedTable> &tables, const QString &sourceId, const QString &targetId,
-                    QString *error)
+bool NodeRows::copy(DbConnection &db, const QList<OwnedTable> &tables, const QString &sourceId,
+                    const QString &targetId, QString *error)
 {
     DbTransaction transaction(db);
     for (const OwnedTable &owned : tables) {
@@ -33,7 +33,8 @@ bool NodeRows::copy(DbConnection &db, const QList<OwnedTable> &tables, const QSt
         // Table and column names come from the schema itself, never from the user.
         QStringList selected;
         for (const QString &column : columns)
-            selected << (column.compare(owned.keyColumn, Qt::CaseInsensitive) == 0 ? QStringLiteral("?") : column);
+            selected << (column.compare(owned.keyColumn, Qt::CaseInsensitive) == 0 ? QStringLiteral("?")
+                                                                                   : column);
         const QString sql = QStringLiteral("insert into %1(%2) select %3 from %1 where %4 = ?")
                                 .arg(owned.table, columns.join(u','), selected.join(u','), owned.keyColumn);
         if (!db.execute(sql, {targetId, sourceId})) {

@@ -24,10 +24,11 @@ public:
 
     // Copies every row of `sourceId` to `targetId` in one transaction. A table whose columns
     // cannot be read is skipped; the first failing statement undoes the whole copy.
-    static bool copy(DbConnection &db, const QString &sourceId, const QString &targetId, QString *error = nullptr);
-    // The same for some of those tables only (paste takes bindings and drawings alone).
-    static bool copy(DbConnection &db, const QList<OwnedTable> &tables, const QString &sourceId, const QString &targetId,
+    static bool copy(DbConnection &db, const QString &sourceId, const QString &targetId,
                      QString *error = nullptr);
+    // The same for some of those tables only (paste takes bindings and drawings alone).
+    static bool copy(DbConnection &db, const QList<OwnedTable> &tables, const QString &sourceId,
+                     const QString &targetId, QString *error = nullptr);
     // Deletes the node's bindings, drawings, evaluation layout, results and standard sets.
     // Numbering and report-form settings stay, as stored files expect.
     static void remove(DbConnection &db, const QString &nodeId);

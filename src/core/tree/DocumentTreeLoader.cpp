@@ -19,8 +19,8 @@ const QString SelectRows = QStringLiteral(
 const QString SelectVisible = SelectRows + QStringLiteral(" where main_IsShow <> 0");
 const QString LoadingText = QStringLiteral("正在装载项目结构中...");
 
-bool loadRows(const DbConnection &db, const QString &sql, const QVariantList &params, QList<TreeNodeRow> &rows,
-              Progress *progress, const QString &progressText = LoadingText)
+bool loadRows(const DbConnection &db, const QString &sql, const QVariantList &params,
+              QList<TreeNodeRow> &rows, Progress *progress, const QString &progressText = LoadingText)
 {
     rows.clear();
     QSqlQuery query;
@@ -65,7 +65,9 @@ bool DocumentTreeLoader::loadWhole(const DbConnection &db, QList<TreeNodeRow> &r
 bool DocumentTreeLoader::loadFiltered(const DbConnection &db, QList<TreeNodeRow> &rows, Progress *progress)
 {
     QSqlQuery tables;
-    if (!db.select(tables, QStringLiteral("select main_IdxCode from zl_ManagerInfo where main_Type = 2 and main_IsShow <> 0")))
+    if (!db.select(tables,
+                   QStringLiteral(
+                       "select main_IdxCode from zl_ManagerInfo where main_Type = 2 and main_IsShow <> 0")))
         return false;
     // Every table code and each of its proper prefixes of whole levels.
     QSet<QString> codes;
@@ -81,24 +83,31 @@ bool DocumentTreeLoader::loadFiltered(const DbConnection &db, QList<TreeNodeRow>
     QJsonArray list;
     for (const QString &code : std::as_const(codes))
         list.append(code);
-    return loadRows(db,
-                    SelectVisible + QStringLiteral(" and main_IdxCode in (select value from json_each(?)) order by main_IdxCode"),
-                    {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}, rows, progress);
+    return loadRows(
+        db,
+        SelectVisible +
+            QStringLiteral(" and main_IdxCode in (select value from json_each(?)) order by main_IdxCode"),
+        {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}, rows, progress);
 }
 
-bool DocumentTreeLoader::loadDirectoriesAndTemplates(const DbConnection &db, QList<TreeNodeRow> &rows, Progress *progress)
+bool DocumentTreeLoader::loadDirectoriesAndTemplates(const DbConnection &db, QList<TreeNodeRow> &rows,
+                                                     Progress *progress)
 {
-    return loadRows(db, SelectRows + QStringLiteral(" where main_Type in (0, 1) order by main_IdxCode"), {}, rows, progress,
-                    QStringLiteral("正在装载项目结构..."));
+    return loadRows(db, SelectRows + QStringLiteral(" where main_Type in (0, 1) order by main_IdxCode"), {},
+                    rows, progress, QStringLiteral("正在装载项目结构..."));
 }
 
 QString DocumentTreeLoader::typeName(int type)
 {
     switch (type) {
-    case Directory: return QStringLiteral("目录");
-    case Template: return QStringLiteral("模板");
-    case Table: return QStringLiteral("表格");
-    default: return QString::number(type);
+    case Directory:
+        return QStringLiteral("目录");
+    case Template:
+        return QStringLiteral("模板");
+    case Table:
+        return QStringLiteral("表格");
+    default:
+        return QString::number(type);
     }
 }
 

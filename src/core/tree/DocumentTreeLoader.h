@@ -11,14 +11,14 @@ class Progress;
 /** One node of the document tree as loaded: the seven stored values and its place in the tree. */
 struct TreeNodeRow
 {
-    QString code;       // main_Code
-    QString name;       // main_Name
-    QString idxCode;    // main_IdxCode
-    QString id;         // main_ManagerInfoID
-    int type = 0;       // 0 directory, 1 template, 2 table
-    QString parentId;   // main_ParentID
-    int flag = 0;       // main_Flag
-    int parent = -1;    // index of the parent row in the list, -1 for top level
+    QString code;     // main_Code
+    QString name;     // main_Name
+    QString idxCode;  // main_IdxCode
+    QString id;       // main_ManagerInfoID
+    int type = 0;     // 0 directory, 1 template, 2 table
+    QString parentId; // main_ParentID
+    int flag = 0;     // main_Flag
+    int parent = -1;  // index of the parent row in the list, -1 for top level
     int level = 0;
     bool visible = true; // main_IsShow; only the template visibility dialog lists hidden rows
 };

@@ -17,8 +17,8 @@ QString LocationLabel::cleaned(const QString &text)
 
 bool LocationLabel::isLabel(const QString &label, int templateType)
 {
-    static const QStringList anyType = {QStringLiteral("验收部位"), QStringLiteral("检验批部位"), QStringLiteral("安装地点"),
-                                        QStringLiteral("部位")};
+    static const QStringList anyType = {QStringLiteral("验收部位"), QStringLiteral("检验批部位"),
+                                        QStringLiteral("安装地点"), QStringLiteral("部位")};
     if (anyType.contains(label))
         return true;
     switch (templateType) {
@@ -54,8 +54,8 @@ int LocationLabel::apply(Workbook &workbook, const QString &name, int templateTy
             targets << CellPos{range.col2 + 1, range.row1};
         }
         for (const CellPos target : std::as_const(targets)) {
-            if (!workbook.sheet(sheetIndex).isValidCell(target.col, target.row)
-                || workbook.cell(sheetIndex, target.col, target.row).isReadOnly())
+            if (!workbook.sheet(sheetIndex).isValidCell(target.col, target.row) ||
+                workbook.cell(sheetIndex, target.col, target.row).isReadOnly())
                 continue;
             workbook.setCellText(sheetIndex, target.col, target.row, name);
             workbook.setBackColor(sheetIndex, CellRange(target.col, target.row), colour);

@@ -46,7 +46,8 @@ QString NodeRecord::siblingParentId() const
 bool NodeRecord::read(const DbConnection &db, const QString &id, NodeRecord &record)
 {
     QSqlQuery query;
-    if (!db.select(query, SelectRecord + QStringLiteral("where main_ManagerInfoID = ?"), {id.toUpper()}) || !query.next())
+    if (!db.select(query, SelectRecord + QStringLiteral("where main_ManagerInfoID = ?"), {id.toUpper()}) ||
+        !query.next())
         return false;
     record = fromQuery(query);
     return true;
@@ -58,9 +59,10 @@ QList<NodeRecord> NodeRecord::below(const DbConnection &db, const QString &idxCo
     if (idxCode.isEmpty())
         return records;
     // A prefix compare instead of LIKE, so that nothing in a code acts as a wildcard.
-    const QString sql = SelectRecord + QStringLiteral("where length(main_IdxCode) > ? and substr(main_IdxCode, 1, ?) = ?")
-                        + (withHidden ? QString() : QStringLiteral(" and main_IsShow <> 0"))
-                        + QStringLiteral(" order by main_IdxCode");
+    const QString sql = SelectRecord +
+                        QStringLiteral("where length(main_IdxCode) > ? and substr(main_IdxCode, 1, ?) = ?") +
+                        (withHidden ? QString() : QStringLiteral(" and main_IsShow <> 0")) +
+                        QStringLiteral(" order by main_IdxCode");
     QSqlQuery query;
     if (!db.select(query, sql, {idxCode.size(), idxCode.size(), idxCode}))
         return records;
@@ -108,8 +110,10 @@ bool NodeRecord::copyRow(DbConnection &db, const QString &sourceId, const QHash<
         }
     }
     params << sourceId;
-    const QString sql = QStringLiteral("insert into zl_ManagerInfo(%1) select %2 from zl_ManagerInfo where main_ManagerInfoID = ?")
-                            .arg(columns.join(u','), selected.join(u','));
+    const QString sql =
+        QStringLiteral(
+            "insert into zl_ManagerInfo(%1) select %2 from zl_ManagerInfo where main_ManagerInfoID = ?")
+            .arg(columns.join(u','), selected.join(u','));
     if (!db.execute(sql, params)) {
         if (error)
             *error = db.lastError();

@@ -29,11 +29,12 @@ QStringList nonEmpty(const QStringList &lines)
 // Evaluation results that carry a name take the current name of their table.
 bool renameResults(DbConnection &db)
 {
-    return db.execute(QStringLiteral(
-        "update zl_PdResult set pdre_Name = (select m.main_Name from zl_ManagerInfo m "
-        "where m.main_ManagerInfoID = zl_PdResult.pdre_ManagerInfoID) "
-        "where pdre_Name <> '' and exists (select 1 from zl_ManagerInfo m where m.main_ManagerInfoID = zl_PdResult.pdre_ManagerInfoID "
-        "and m.main_Name <> zl_PdResult.pdre_Name)"));
+    return db.execute(
+        QStringLiteral("update zl_PdResult set pdre_Name = (select m.main_Name from zl_ManagerInfo m "
+                       "where m.main_ManagerInfoID = zl_PdResult.pdre_ManagerInfoID) "
+                       "where pdre_Name <> '' and exists (select 1 from zl_ManagerInfo m where "
+                       "m.main_ManagerInfoID = zl_PdResult.pdre_ManagerInfoID "
+                       "and m.main_Name <> zl_PdResult.pdre_Name)"));
 }
 
 } // namespace
@@ -84,7 +85,8 @@ TreeEditResult TableMaker::makeTable(DbConnection &db, const QString &sourceId, 
     return TreeEditResult::done({made.row});
 }
 
-TreeEditResult TableMaker::createTable(DbConnection &db, const QString &templateId, const QString &name, const QDate &today)
+TreeEditResult TableMaker::createTable(DbConnection &db, const QString &templateId, const QString &name,
+                                       const QDate &today)
 {
     NodeRecord source;
     if (!NodeRecord::read(db, templateId, source))
@@ -161,18 +163,20 @@ TreeEditResult TableMaker::refillFromTemplate(DbConnection &db, const QString &t
     if (!NodeRecord::read(db, tableId, table))
         return TreeEditResult::failed(notFound(tableId));
     NodeRecord parent;
-    if (table.row.type != DocumentTreeLoader::Table || table.isTopLevel() || !NodeRecord::read(db, table.row.parentId, parent)
-        || parent.row.type != DocumentTreeLoader::Template)
+    if (table.row.type != DocumentTreeLoader::Table || table.isTopLevel() ||
+        !NodeRecord::read(db, table.row.parentId, parent) || parent.row.type != DocumentTreeLoader::Template)
         return TreeEditResult::notAllowed();
     DbTransaction transaction(db);
     NodeRows::remove(db, table.row.id);
     QString error;
     if (!NodeRows::copy(db, parent.row.id, table.row.id, &error))
         return TreeEditResult::failed(error);
-    if (!db.execute(QStringLiteral("update zl_ManagerInfo set main_FileStream = (select p.main_FileStream from zl_ManagerInfo p "
-                                   "where p.main_ManagerInfoID = ?) where main_ManagerInfoID = ?"),
-                    {parent.row.id, table.row.id})
-        || !transaction.commit())
+    if (!db.execute(
+            QStringLiteral(
+                "update zl_ManagerInfo set main_FileStream = (select p.main_FileStream from zl_ManagerInfo p "
+                "where p.main_ManagerInfoID = ?) where main_ManagerInfoID = ?"),
+            {parent.row.id, table.row.id}) ||
+        !transaction.commit())
         return TreeEditResult::failed(db.lastError());
     return TreeEditResult::done({table.row});
 }

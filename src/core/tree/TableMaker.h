@@ -24,7 +24,7 @@ class TableMaker
 {
 public:
     // The name-list dialog's modes.
-    static constexpr int TableNames = 1;         // "请输入表格名称..."
+    static constexpr int TableNames = 1;          // "请输入表格名称..."
     static constexpr int InspectionLocations = 2; // "请输入验收部位..."
 
     // InspectionLocations when the name of the template's parent contains "检验批", else
@@ -38,7 +38,8 @@ public:
     // with the progress "正在创建表格,请稍候...". Done when at least one table was made; the
     // result lists the new rows.
     static TreeEditResult createTables(DbConnection &db, const QString &templateId, const QStringList &lines,
-                                       Progress *progress = nullptr, const QDate &today = QDate::currentDate());
+                                       Progress *progress = nullptr,
+                                       const QDate &today = QDate::currentDate());
     // Clones table `tableId` once per non-empty name, each as the last child of the table's parent,
     // with the progress "正在克隆表格,请稍候...". The evaluation results of every table that
     // carry a name take their table's current name afterwards. Done when at least one clone was

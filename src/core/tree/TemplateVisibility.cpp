@@ -36,7 +36,9 @@ TreeEditResult TemplateVisibility::save(DbConnection &db, const Data &data, Prog
         report.step(row.name);
         if (row.visible)
             continue;
-        if (!db.execute(QStringLiteral("update zl_ManagerInfo set main_IsShow = 1 where main_ManagerInfoID = ?"), {row.id})) {
+        if (!db.execute(
+                QStringLiteral("update zl_ManagerInfo set main_IsShow = 1 where main_ManagerInfoID = ?"),
+                {row.id})) {
             report.end();
             return TreeEditResult::failed(db.lastError());
         }

@@ -6,8 +6,7 @@ namespace tessel {
 
 TickTree::TickTree(QList<int> parents)
     : m_parents(std::move(parents)), m_ticked(m_parents.size(), false), m_locked(m_parents.size(), false)
-{
-}
+{}
 
 void TickTree::setTicked(int row, bool ticked)
 {

@@ -57,10 +57,12 @@ QList<int> childTypes(const DbConnection &db, const QString &idxCode)
 {
     QList<int> types;
     QSqlQuery query;
-    if (!db.select(query,
-                   QStringLiteral("select main_Type from zl_ManagerInfo where main_IsShow <> 0 and length(main_IdxCode) = ? "
-                                  "and substr(main_IdxCode, 1, ?) = ?"),
-                   {idxCode.size() + PositionCode::DigitsPerLevel, idxCode.size(), idxCode}))
+    if (!db.select(
+            query,
+            QStringLiteral(
+                "select main_Type from zl_ManagerInfo where main_IsShow <> 0 and length(main_IdxCode) = ? "
+                "and substr(main_IdxCode, 1, ?) = ?"),
+            {idxCode.size() + PositionCode::DigitsPerLevel, idxCode.size(), idxCode}))
         return types;
     while (query.next())
         types << query.value(0).toInt();
@@ -71,25 +73,30 @@ QList<int> childTypes(const DbConnection &db, const QString &idxCode)
 int parentType(const DbConnection &db, const NodeRecord &node)
 {
     const QVariant type = db.scalar(
-        QStringLiteral("select main_Type from zl_ManagerInfo where main_IdxCode = ? and main_IsShow <> 0"), {node.siblingPrefix()});
+        QStringLiteral("select main_Type from zl_ManagerInfo where main_IdxCode = ? and main_IsShow <> 0"),
+        {node.siblingPrefix()});
     return type.isValid() ? type.toInt() : -1;
 }
 
 bool updateCode(DbConnection &db, const QString &id, const QString &code, int order)
 {
-    return db.execute(QStringLiteral("update zl_ManagerInfo set main_IdxCode = ?, main_Iorder = ? where main_ManagerInfoID = ?"),
-                      {code, order, id});
+    return db.execute(
+        QStringLiteral(
+            "update zl_ManagerInfo set main_IdxCode = ?, main_Iorder = ? where main_ManagerInfoID = ?"),
+        {code, order, id});
 }
 
 bool updateCode(DbConnection &db, const QString &id, const QString &code)
 {
-    return db.execute(QStringLiteral("update zl_ManagerInfo set main_IdxCode = ? where main_ManagerInfoID = ?"), {code, id});
+    return db.execute(
+        QStringLiteral("update zl_ManagerInfo set main_IdxCode = ? where main_ManagerInfoID = ?"),
+        {code, id});
 }
 
 } // namespace
 
-TreeEditResult TreeEditor::insertNode(DbConnection &db, const QString &parentId, const QString &name, int type,
-                                      const QString &documentPath)
+TreeEditResult TreeEditor::insertNode(DbConnection &db, const QString &parentId, const QString &name,
+                                      int type, const QString &documentPath)
 {
     QString prefix;
     QString nodeParent = PositionCode::RootParentId;
@@ -121,11 +128,13 @@ TreeEditResult TreeEditor::insertNode(DbConnection &db, const QString &parentId,
     row.name = name;
     row.type = type;
     row.level = PositionCode::level(row.idxCode);
-    if (!db.execute(QStringLiteral("insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, main_Iorder, "
-                                   "main_Code, main_Name, main_Type, main_IsShow, main_Flag, main_FileStream) "
-                                   "values (?, ?, ?, ?, '', ?, ?, 1, 0, ?)"),
-                    {row.id, row.parentId, row.idxCode, order, name, type, document})
-        || !transaction.commit())
+    if (!db.execute(
+            QStringLiteral(
+                "insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, main_Iorder, "
+                "main_Code, main_Name, main_Type, main_IsShow, main_Flag, main_FileStream) "
+                "values (?, ?, ?, ?, '', ?, ?, 1, 0, ?)"),
+            {row.id, row.parentId, row.idxCode, order, name, type, document}) ||
+        !transaction.commit())
         return TreeEditResult::failed(db.lastError());
     return TreeEditResult::done({row});
 }
@@ -148,7 +157,8 @@ TreeEditResult TreeEditor::rename(DbConnection &db, const QString &id, const QSt
     NodeRecord record;
     if (!NodeRecord::read(db, id, record))
         return TreeEditResult::failed(notFound(id));
-    if (!db.execute(QStringLiteral("update zl_ManagerInfo set main_Name = ? where main_ManagerInfoID = ?"), {name, record.row.id}))
+    if (!db.execute(QStringLiteral("update zl_ManagerInfo set main_Name = ? where main_ManagerInfoID = ?"),
+                    {name, record.row.id}))
         return TreeEditResult::failed(db.lastError());
     record.row.name = name;
     return TreeEditResult::done({record.row});
@@ -161,7 +171,9 @@ TreeEditResult TreeEditor::hide(DbConnection &db, const QStringList &ids)
         return TreeEditResult::failed(notFound(ids.join(u',')));
     DbTransaction transaction(db);
     for (const NodeRecord &record : records) {
-        if (!db.execute(QStringLiteral("update zl_ManagerInfo set main_IsShow = 0 where main_ManagerInfoID = ?"), {record.row.id}))
+        if (!db.execute(
+                QStringLiteral("update zl_ManagerInfo set main_IsShow = 0 where main_ManagerInfoID = ?"),
+                {record.row.id}))
             return TreeEditResult::failed(db.lastError());
     }
     if (!transaction.commit())
@@ -182,7 +194,8 @@ TreeEditResult TreeEditor::removePermanently(DbConnection &db, const QStringList
     DbTransaction transaction(db);
     for (const NodeRecord &record : records) {
         NodeRows::remove(db, record.row.id);
-        if (!db.execute(QStringLiteral("delete from zl_ManagerInfo where main_ManagerInfoID = ?"), {record.row.id}))
+        if (!db.execute(QStringLiteral("delete from zl_ManagerInfo where main_ManagerInfoID = ?"),
+                        {record.row.id}))
             return TreeEditResult::failed(db.lastError());
     }
     if (!transaction.commit())
@@ -196,7 +209,8 @@ TreeEditResult TreeEditor::changeType(DbConnection &db, const QString &id, int n
     if (!NodeRecord::read(db, id, record))
         return TreeEditResult::failed(notFound(id));
     const QList<int> children = childTypes(db, record.row.idxCode);
-    const bool underDirectory = record.isTopLevel() || parentType(db, record) == DocumentTreeLoader::Directory;
+    const bool underDirectory =
+        record.isTopLevel() || parentType(db, record) == DocumentTreeLoader::Directory;
     bool allowed = false;
     switch (newType) {
     case DocumentTreeLoader::Directory:
@@ -204,8 +218,9 @@ TreeEditResult TreeEditor::changeType(DbConnection &db, const QString &id, int n
         break;
     case DocumentTreeLoader::Template:
         allowed = children.isEmpty() ? underDirectory
-                                     : std::all_of(children.cbegin(), children.cend(),
-                                                   [](int type) { return type == DocumentTreeLoader::Table; });
+                                     : std::all_of(children.cbegin(), children.cend(), [](int type) {
+                                           return type == DocumentTreeLoader::Table;
+                                       });
         break;
     case DocumentTreeLoader::Table:
         if (!children.isEmpty())
@@ -217,7 +232,8 @@ TreeEditResult TreeEditor::changeType(DbConnection &db, const QString &id, int n
     }
     if (!allowed)
         return TreeEditResult::notAllowed();
-    if (!db.execute(QStringLiteral("update zl_ManagerInfo set main_Type = ? where main_ManagerInfoID = ?"), {newType, record.row.id}))
+    if (!db.execute(QStringLiteral("update zl_ManagerInfo set main_Type = ? where main_ManagerInfoID = ?"),
+                    {newType, record.row.id}))
         return TreeEditResult::failed(db.lastError());
     record.row.type = newType;
     return TreeEditResult::done({record.row});
@@ -240,11 +256,15 @@ TreeEditResult TreeEditor::move(DbConnection &db, const QString &id, bool up)
         return TreeEditResult::failed(notFound(id));
     const QString prefix = moving.siblingPrefix();
     QSqlQuery query;
-    if (!db.select(query,
-                   QStringLiteral("select main_ManagerInfoID from zl_ManagerInfo where main_IsShow <> 0 and length(main_IdxCode) = ? "
-                                  "and substr(main_IdxCode, 1, ?) = ? and main_IdxCode %1 ? order by main_IdxCode %2 limit 1")
-                       .arg(up ? QStringLiteral("<") : QStringLiteral(">"), up ? QStringLiteral("desc") : QStringLiteral("asc")),
-                   {moving.row.idxCode.size(), prefix.size(), prefix, moving.row.idxCode}))
+    if (!db.select(
+            query,
+            QStringLiteral(
+                "select main_ManagerInfoID from zl_ManagerInfo where main_IsShow <> 0 and "
+                "length(main_IdxCode) = ? "
+                "and substr(main_IdxCode, 1, ?) = ? and main_IdxCode %1 ? order by main_IdxCode %2 limit 1")
+                .arg(up ? QStringLiteral("<") : QStringLiteral(">"),
+                     up ? QStringLiteral("desc") : QStringLiteral("asc")),
+            {moving.row.idxCode.size(), prefix.size(), prefix, moving.row.idxCode}))
         return TreeEditResult::failed(db.lastError());
     if (!query.next())
         return TreeEditResult::notAllowed();
@@ -323,8 +343,8 @@ TreeEditResult TreeEditor::paste(DbConnection &db, const QStringList &sourceIds,
                                                    {QStringLiteral("main_Iorder"), order},
                                                    {QStringLiteral("main_IdxCode"), row.idxCode},
                                                    {QStringLiteral("main_IsShow"), 1}};
-        if (!NodeRecord::copyRow(db, source.row.id, replaced, &error)
-            || !NodeRows::copy(db, pastedTables, source.row.id, row.id, &error))
+        if (!NodeRecord::copyRow(db, source.row.id, replaced, &error) ||
+            !NodeRows::copy(db, pastedTables, source.row.id, row.id, &error))
             continue;
         if (!transaction.commit()) {
             error = db.lastError();
@@ -343,10 +363,12 @@ QList<TreeNodeRow> TreeEditor::findByName(const DbConnection &db, const QString 
     if (text.trimmed().isEmpty())
         return rows;
     QSqlQuery query;
-    if (!db.select(query,
-                   QStringLiteral("select main_ManagerInfoID from zl_ManagerInfo where main_IsShow <> 0 and main_Name like ? "
-                                  "order by main_IdxCode"),
-                   {QStringLiteral("%") + text + QStringLiteral("%")}))
+    if (!db.select(
+            query,
+            QStringLiteral(
+                "select main_ManagerInfoID from zl_ManagerInfo where main_IsShow <> 0 and main_Name like ? "
+                "order by main_IdxCode"),
+            {QStringLiteral("%") + text + QStringLiteral("%")}))
         return rows;
     while (query.next()) {
         NodeRecord record;

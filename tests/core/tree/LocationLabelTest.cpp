@@ -1,5 +1,5 @@
-#include "core/store/TemplateTypes.h"
 #include "core/tree/LocationLabel.h"
+#include "core/store/TemplateTypes.h"
 #include "core/workbook/Workbook.h"
 
 #include <gtest/gtest.h>

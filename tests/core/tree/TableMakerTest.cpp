@@ -37,17 +37,23 @@ protected:
         templateId = id(u"001001001"_s);
         tableId = id(u"001001001002"_s);
         // The template's own rows, which every new table starts with.
-        ASSERT_TRUE(db.execute(u"insert into zl_CellInfo(clif_ManagerInfoID, clif_Sheet, clif_Row, clif_Col) values (?, 0, 2, 3)"_s,
+        ASSERT_TRUE(db.execute(
+            u"insert into zl_CellInfo(clif_ManagerInfoID, clif_Sheet, clif_Row, clif_Col) values (?, 0, 2, 3)"_s,
+            {templateId}));
+        ASSERT_TRUE(db.execute(u"insert into zl_StandardSet(stse_ManagerInfoID, stse_Row) values (?, 7)"_s,
                                {templateId}));
-        ASSERT_TRUE(db.execute(u"insert into zl_StandardSet(stse_ManagerInfoID, stse_Row) values (?, 7)"_s, {templateId}));
-        ASSERT_TRUE(db.execute(u"insert into zl_CellBhSet(cbse_ManagerInfoID, cbse_Row) values (?, 1)"_s, {templateId}));
-        ASSERT_TRUE(db.execute(u"update zl_ManagerInfo set main_Flag = 3, main_Code = 'A01' where main_ManagerInfoID = ?"_s,
+        ASSERT_TRUE(db.execute(u"insert into zl_CellBhSet(cbse_ManagerInfoID, cbse_Row) values (?, 1)"_s,
                                {templateId}));
+        ASSERT_TRUE(db.execute(
+            u"update zl_ManagerInfo set main_Flag = 3, main_Code = 'A01' where main_ManagerInfoID = ?"_s,
+            {templateId}));
         // The table's own rows, which cloning copies.
-        ASSERT_TRUE(db.execute(u"insert into zl_CellInfo(clif_ManagerInfoID, clif_Sheet, clif_Row, clif_Col) values (?, 0, 9, 9)"_s,
-                               {tableId}));
-        ASSERT_TRUE(db.execute(u"insert into zl_PdResult(pdre_ManagerInfoID, pdre_Name, pdre_SGDWResult) values (?, ?, '合格')"_s,
-                               {tableId, u"一层"_s}));
+        ASSERT_TRUE(db.execute(
+            u"insert into zl_CellInfo(clif_ManagerInfoID, clif_Sheet, clif_Row, clif_Col) values (?, 0, 9, 9)"_s,
+            {tableId}));
+        ASSERT_TRUE(db.execute(
+            u"insert into zl_PdResult(pdre_ManagerInfoID, pdre_Name, pdre_SGDWResult) values (?, ?, '合格')"_s,
+            {tableId, u"一层"_s}));
     }
 
     int rows(const QString &table, const QString &key, const QString &node) const
@@ -71,11 +77,12 @@ TEST_F(TableMakerTest, NameListModeFollowsTheNameOfTheTemplatesParent)
 TEST_F(TableMakerTest, BatchCreationMakesOneTableForEveryNonEmptyLine)
 {
     RecordingProgress progress;
-    const TreeEditResult made =
-        TableMaker::createTables(db, templateId, {u"二层"_s, QString(), u"  "_s, u"三层 \"东\""_s}, &progress, Today);
+    const TreeEditResult made = TableMaker::createTables(
+        db, templateId, {u"二层"_s, QString(), u"  "_s, u"三层 \"东\""_s}, &progress, Today);
     ASSERT_TRUE(made.ok()) << made.error.toStdString();
     ASSERT_EQ(made.nodes.size(), 2);
-    EXPECT_EQ(progress.log, (QStringList{u"begin 正在创建表格,请稍候... 2"_s, u"step 二层"_s, u"step 三层 \"东\""_s, u"end"_s}));
+    EXPECT_EQ(progress.log, (QStringList{u"begin 正在创建表格,请稍候... 2"_s, u"step 二层"_s,
+                                         u"step 三层 \"东\""_s, u"end"_s}));
 
     const TreeNodeRow &first = made.nodes.at(0);
     EXPECT_EQ(first.idxCode, u"001001001003"_s); // hidden children count
@@ -95,7 +102,8 @@ TEST_F(TableMakerTest, BatchCreationMakesOneTableForEveryNonEmptyLine)
         EXPECT_EQ(rows(u"zl_CellBhSet"_s, u"cbse_ManagerInfoID"_s, row.id), 1);
     }
 
-    EXPECT_EQ(TableMaker::createTables(db, templateId, {QString(), u" "_s}, nullptr, Today).status, Status::NotAllowed);
+    EXPECT_EQ(TableMaker::createTables(db, templateId, {QString(), u" "_s}, nullptr, Today).status,
+              Status::NotAllowed);
     EXPECT_EQ(TableMaker::createTable(db, tableId, u"表下"_s, Today).status, Status::NotAllowed);
     EXPECT_EQ(TableMaker::createTable(db, id(u"001001"_s), u"目录下"_s, Today).status, Status::NotAllowed);
 }
@@ -103,7 +111,8 @@ TEST_F(TableMakerTest, BatchCreationMakesOneTableForEveryNonEmptyLine)
 TEST_F(TableMakerTest, CloneCopiesTheTableAndItsRowsBesideIt)
 {
     RecordingProgress progress;
-    const TreeEditResult clones = TableMaker::cloneTable(db, tableId, {u"四层"_s, QString(), u"五层"_s}, &progress, Today);
+    const TreeEditResult clones =
+        TableMaker::cloneTable(db, tableId, {u"四层"_s, QString(), u"五层"_s}, &progress, Today);
     ASSERT_TRUE(clones.ok()) << clones.error.toStdString();
     ASSERT_EQ(clones.nodes.size(), 2);
     EXPECT_EQ(progress.log.first(), u"begin 正在克隆表格,请稍候... 2"_s);
@@ -115,13 +124,21 @@ TEST_F(TableMakerTest, CloneCopiesTheTableAndItsRowsBesideIt)
         EXPECT_EQ(clone.type, 2);
         EXPECT_EQ(column(clone.id, u"main_FileStream"_s).toByteArray(), QByteArray("filled table"));
         EXPECT_EQ(column(clone.id, u"main_EditDate"_s).toString(), u"2024-03-09"_s);
-        EXPECT_EQ(count(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ? and clif_Row = 9"_s, {clone.id}), 1);
+        EXPECT_EQ(count(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ? and clif_Row = 9"_s,
+                        {clone.id}),
+                  1);
         // The copied result carries the clone's name, not the source's.
-        EXPECT_EQ(db.scalar(u"select pdre_Name from zl_PdResult where pdre_ManagerInfoID = ?"_s, {clone.id}).toString(), clone.name);
-        EXPECT_EQ(db.scalar(u"select pdre_SGDWResult from zl_PdResult where pdre_ManagerInfoID = ?"_s, {clone.id}).toString(),
-                  u"合格"_s);
+        EXPECT_EQ(db.scalar(u"select pdre_Name from zl_PdResult where pdre_ManagerInfoID = ?"_s, {clone.id})
+                      .toString(),
+                  clone.name);
+        EXPECT_EQ(
+            db.scalar(u"select pdre_SGDWResult from zl_PdResult where pdre_ManagerInfoID = ?"_s, {clone.id})
+                .toString(),
+            u"合格"_s);
     }
-    EXPECT_EQ(db.scalar(u"select pdre_Name from zl_PdResult where pdre_ManagerInfoID = ?"_s, {tableId}).toString(), u"一层"_s);
+    EXPECT_EQ(
+        db.scalar(u"select pdre_Name from zl_PdResult where pdre_ManagerInfoID = ?"_s, {tableId}).toString(),
+        u"一层"_s);
 
     EXPECT_EQ(TableMaker::cloneTable(db, templateId, {u"x"_s}, nullptr, Today).status, Status::NotAllowed);
 }
@@ -131,8 +148,12 @@ TEST_F(TableMakerTest, RefillReplacesTheTablesRowsAndDocumentWithTheTemplates)
     const TreeEditResult refilled = TableMaker::refillFromTemplate(db, tableId);
     ASSERT_TRUE(refilled.ok()) << refilled.error.toStdString();
     EXPECT_EQ(column(tableId, u"main_FileStream"_s).toByteArray(), QByteArray("template document"));
-    EXPECT_EQ(count(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ? and clif_Row = 9"_s, {tableId}), 0);
-    EXPECT_EQ(count(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ? and clif_Row = 2"_s, {tableId}), 1);
+    EXPECT_EQ(
+        count(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ? and clif_Row = 9"_s, {tableId}),
+        0);
+    EXPECT_EQ(
+        count(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ? and clif_Row = 2"_s, {tableId}),
+        1);
     EXPECT_EQ(rows(u"zl_PdResult"_s, u"pdre_ManagerInfoID"_s, tableId), 0);
     EXPECT_EQ(rows(u"zl_StandardSet"_s, u"stse_ManagerInfoID"_s, tableId), 1);
     // The template keeps its own rows.

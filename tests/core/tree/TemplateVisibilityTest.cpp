@@ -60,7 +60,8 @@ TEST_F(TemplateVisibilityTest, ListsDirectoriesAndTemplatesAndShowsTheTickedHidd
     QStringList names;
     for (const TreeNodeRow &row : std::as_const(data.rows))
         names << row.name;
-    EXPECT_EQ(names, (QStringList{u"工程"_s, u"隐藏目录"_s, u"隐藏模板"_s, u"可见模板"_s, u"另一个隐藏模板"_s}));
+    EXPECT_EQ(names,
+              (QStringList{u"工程"_s, u"隐藏目录"_s, u"隐藏模板"_s, u"可见模板"_s, u"另一个隐藏模板"_s}));
     EXPECT_EQ(data.ticks.tickedRows(), (QList<int>{0, 3}));
     EXPECT_EQ(data.ticks.parents(), (QList<int>{-1, 0, 1, 0, 0}));
     EXPECT_TRUE(data.ticks.isLocked(0));
@@ -73,6 +74,7 @@ TEST_F(TemplateVisibilityTest, ListsDirectoriesAndTemplatesAndShowsTheTickedHidd
     ASSERT_TRUE(saved.ok()) << saved.error.toStdString();
     ASSERT_EQ(saved.nodes.size(), 2);
     EXPECT_EQ(saved.nodes.at(0).name, u"隐藏目录"_s);
-    EXPECT_EQ(outline(), (QStringList{u"001 工程"_s, u"001001 隐藏目录"_s, u"001001001 隐藏模板"_s, u"001001001001 -隐藏表"_s,
-                                      u"001002 可见模板"_s, u"001002001 表"_s, u"001003 -另一个隐藏模板"_s}));
+    EXPECT_EQ(outline(), (QStringList{u"001 工程"_s, u"001001 隐藏目录"_s, u"001001001 隐藏模板"_s,
+                                      u"001001001001 -隐藏表"_s, u"001002 可见模板"_s, u"001002001 表"_s,
+                                      u"001003 -另一个隐藏模板"_s}));
 }

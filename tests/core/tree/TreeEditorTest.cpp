@@ -18,7 +18,8 @@ class TreeEditorTest : public TreeProject
 protected:
     void addBinding(const QString &nodeId, const QString &table, const QString &key)
     {
-        ASSERT_TRUE(db.execute(u"insert into %1(%2) values (?)"_s.arg(table, key), {nodeId})) << db.lastError().toStdString();
+        ASSERT_TRUE(db.execute(u"insert into %1(%2) values (?)"_s.arg(table, key), {nodeId}))
+            << db.lastError().toStdString();
     }
     int rowsOf(const QString &nodeId, const QString &table, const QString &key) const
     {
@@ -67,9 +68,11 @@ TEST_F(TreeEditorTest, NewTemplateTakesTheBlankDocumentWhenItExists)
     ASSERT_TRUE(withDocument.ok());
     EXPECT_EQ(withDocument.nodes.first().type, 1);
     EXPECT_EQ(withDocument.nodes.first().idxCode, u"001002"_s);
-    EXPECT_EQ(column(withDocument.nodes.first().id, u"main_FileStream"_s).toByteArray(), QByteArray("blank document"));
+    EXPECT_EQ(column(withDocument.nodes.first().id, u"main_FileStream"_s).toByteArray(),
+              QByteArray("blank document"));
 
-    const TreeEditResult without = TreeEditor::newTemplate(db, id(u"001"_s), u"无文档"_s, dir.filePath(u"special/none.cll"_s));
+    const TreeEditResult without =
+        TreeEditor::newTemplate(db, id(u"001"_s), u"无文档"_s, dir.filePath(u"special/none.cll"_s));
     ASSERT_TRUE(without.ok());
     EXPECT_TRUE(column(without.nodes.first().id, u"main_FileStream"_s).isNull());
 
@@ -111,8 +114,8 @@ TEST_F(TreeEditorTest, HidingADirectoryHidesItsSubtreeAndTheNextOpenPurgesOnlyHi
     const TreeEditResult hidden = TreeEditor::hide(db, {id(u"001001"_s)});
     ASSERT_TRUE(hidden.ok()) << hidden.error.toStdString();
     EXPECT_EQ(hidden.nodes.size(), 3);
-    EXPECT_EQ(outline(), (QStringList{u"001 工程"_s, u"001001 -主体"_s, u"001001001 -模板"_s, u"001001001001 -表"_s,
-                                      u"001002 另一个"_s, u"001002001 另一个表"_s}));
+    EXPECT_EQ(outline(), (QStringList{u"001 工程"_s, u"001001 -主体"_s, u"001001001 -模板"_s,
+                                      u"001001001001 -表"_s, u"001002 另一个"_s, u"001002001 另一个表"_s}));
     EXPECT_EQ(rowsOf(table, u"zl_CellInfo"_s, u"clif_ManagerInfoID"_s), 1); // rows stay until the next open
     db.close();
 
@@ -130,8 +133,12 @@ TEST_F(TreeEditorTest, HidingADirectoryHidesItsSubtreeAndTheNextOpenPurgesOnlyHi
     };
     // The single top-level node is named after the file on open.
     EXPECT_EQ(names(), (QStringList{u"p"_s, u"主体"_s, u"模板"_s, u"另一个"_s, u"另一个表"_s}));
-    EXPECT_EQ(opened.scalar(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ?"_s, {table}).toInt(), 0);
-    EXPECT_EQ(opened.scalar(u"select count(*) from zl_PdResult where pdre_ManagerInfoID = ?"_s, {table}).toInt(), 0);
+    EXPECT_EQ(
+        opened.scalar(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ?"_s, {table}).toInt(),
+        0);
+    EXPECT_EQ(
+        opened.scalar(u"select count(*) from zl_PdResult where pdre_ManagerInfoID = ?"_s, {table}).toInt(),
+        0);
     session.close();
 }
 
@@ -299,7 +306,8 @@ TEST_F(TreeEditorTest, FindListsVisibleNodesInTreeOrder)
     };
     EXPECT_EQ(names(u"一层"_s), (QStringList{u"一层梁"_s, u"一层柱 \"A\""_s, u"一层板"_s}));
     EXPECT_EQ(names(u"\"A\""_s), QStringList{u"一层柱 \"A\""_s});
-    EXPECT_EQ(names(u"层_"_s), (QStringList{u"一层梁"_s, u"一层柱 \"A\""_s, u"一层板"_s})); // "_" is a wildcard
+    EXPECT_EQ(names(u"层_"_s),
+              (QStringList{u"一层梁"_s, u"一层柱 \"A\""_s, u"一层板"_s})); // "_" is a wildcard
     EXPECT_TRUE(names(u"  "_s).isEmpty());
     EXPECT_TRUE(names(u"没有"_s).isEmpty());
     const QList<TreeNodeRow> rows = TreeEditor::findByName(db, u"梁"_s);

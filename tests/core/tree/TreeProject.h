@@ -24,28 +24,35 @@ protected:
     // The identifier of the row with that code (the visible one when a hidden row shares it).
     QString id(const QString &code) const
     {
-        return db.scalar(QStringLiteral("select main_ManagerInfoID from zl_ManagerInfo where main_IdxCode = ? "
-                                        "order by main_IsShow desc"),
-                         {code})
+        return db
+            .scalar(QStringLiteral("select main_ManagerInfoID from zl_ManagerInfo where main_IdxCode = ? "
+                                   "order by main_IsShow desc"),
+                    {code})
             .toString();
     }
     QVariant column(const QString &id, const QString &column) const
     {
-        return db.scalar(QStringLiteral("select %1 from zl_ManagerInfo where main_ManagerInfoID = ?").arg(column), {id});
+        return db.scalar(
+            QStringLiteral("select %1 from zl_ManagerInfo where main_ManagerInfoID = ?").arg(column), {id});
     }
     QString code(const QString &id) const { return column(id, QStringLiteral("main_IdxCode")).toString(); }
     bool isShown(const QString &id) const { return column(id, QStringLiteral("main_IsShow")).toInt() != 0; }
-    int count(const QString &sql, const QVariantList &params = {}) const { return db.scalar(sql, params).toInt(); }
+    int count(const QString &sql, const QVariantList &params = {}) const
+    {
+        return db.scalar(sql, params).toInt();
+    }
     int nodeCount() const { return count(QStringLiteral("select count(*) from zl_ManagerInfo")); }
     // code -> name of every row, hidden ones marked with "-".
     QStringList outline() const
     {
         QStringList lines;
         QSqlQuery query;
-        db.select(query, QStringLiteral("select main_IdxCode, main_Name, main_IsShow from zl_ManagerInfo order by main_IdxCode, main_Name"));
+        db.select(query, QStringLiteral("select main_IdxCode, main_Name, main_IsShow from zl_ManagerInfo "
+                                        "order by main_IdxCode, main_Name"));
         while (query.next())
-            lines << query.value(0).toString() + (query.value(2).toInt() != 0 ? QStringLiteral(" ") : QStringLiteral(" -"))
-                         + query.value(1).toString();
+            lines << query.value(0).toString() +
+                         (query.value(2).toInt() != 0 ? QStringLiteral(" ") : QStringLiteral(" -")) +
+                         query.value(1).toString();
         return lines;
     }
 
