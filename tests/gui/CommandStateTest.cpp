@@ -81,6 +81,7 @@ TEST_F(CommandStateTest, CommandsFollowTheActiveProjectWhenIdle)
     const QString path = makeProject(u"甲.zlpk"_s);
     TmainDlg &w = start();
     idle();
+    EXPECT_TRUE(enabled(u"actFile_Create"_s));
     EXPECT_TRUE(enabled(u"actFile_Open"_s));
     EXPECT_TRUE(enabled(u"act_About"_s));
     EXPECT_FALSE(enabled(u"actFile_Save"_s));
@@ -88,7 +89,6 @@ TEST_F(CommandStateTest, CommandsFollowTheActiveProjectWhenIdle)
     EXPECT_FALSE(enabled(u"actWin_Cascade"_s));
     EXPECT_FALSE(enabled(u"act_ZlInfoShortCut"_s));
     // Commands whose feature is not built yet stay off.
-    EXPECT_FALSE(enabled(u"actFile_Create"_s));
     EXPECT_FALSE(enabled(u"act_SGDiary"_s));
 
     TZlInfoEditDlg *window = w.openProject(path);

@@ -9,6 +9,7 @@
 #include "gui/shell/RibbonApplicationMenu.h"
 #include "gui/shell/TSetBackTimeDlg.h"
 #include "gui/shell/TmainDlg.h"
+#include "gui/store/TChoosetemplateDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/store/TZlOpenDialog.h"
 
@@ -33,6 +34,7 @@ ProjectCommandHandler::ProjectCommandHandler(TmainDlg &main)
     : QObject(&main), m_main(main), m_history(main.settingIniPath())
 {
     MainCommands &c = main.commands();
+    c.wire(QStringLiteral("actFile_Create"), this, [this] { createWithWizard(); });
     c.wire(QStringLiteral("actFile_Open"), this, [this] { openWithDialog(); });
     c.wire(QStringLiteral("actFile_Save"), this, [this] { save(); });
     c.wire(QStringLiteral("actProject_SaveAs"), this, [this] { saveAs(); });
@@ -44,6 +46,13 @@ ProjectCommandHandler::ProjectCommandHandler(TmainDlg &main)
     connect(c.applicationMenu(), &RibbonApplicationMenu::sideItemChosen, this,
             [this](const QString &path) { chooseHistory(path); });
     connect(&m_backupTimer, &QTimer::timeout, this, [this] { backupTick(); });
+}
+
+void ProjectCommandHandler::createWithWizard()
+{
+    const QString path = TChoosetemplateDlg::run(m_main.settings(), m_main.prompter(), &m_main);
+    if (!path.isEmpty())
+        m_main.openProject(path);
 }
 
 void ProjectCommandHandler::openWithDialog()

@@ -11,9 +11,9 @@ namespace tessel {
 class TmainDlg;
 
 /**
- * The main window's project commands: open (dialog, history, any path), save, save as, close
- * project, the history list with its two menus, the backup timer with "工程备份", and the
- * exit sequence.
+ * The main window's project commands: new (wizard), open (dialog, history, any path), save,
+ * save as, close project, the history list with its two menus, the backup timer with
+ * "工程备份", and the exit sequence.
  */
 class ProjectCommandHandler : public QObject
 {
@@ -21,6 +21,8 @@ class ProjectCommandHandler : public QObject
 public:
     explicit ProjectCommandHandler(TmainDlg &main);
 
+    // "新建工程": the new-project wizard, then the created project is opened.
+    void createWithWizard();
     void openWithDialog();
     void save();
     void saveAs();
