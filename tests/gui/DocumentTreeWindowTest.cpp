@@ -79,7 +79,7 @@ protected:
         const QString path = dir.filePath(u"用户工程/树.zlpk"_s);
         EXPECT_TRUE(ProjectBuilder::build(
             path, {{u"001"_s, u"样板工程"_s, 0},
-                   {u"001001"_s, u"地基与基础"_s, 0, true, DirId},
+                   {u"001001"_s, u"地基与基础检验批"_s, 0, true, DirId},
                    {u"001001001"_s, u"土方开挖检验批"_s, 1, true, TemplateId, documentWith(u"模板"_s)},
                    {u"001001001001"_s, u"表一"_s, 2, true, Table1, documentWith(u"一"_s)},
                    {u"001001001002"_s, u"表二"_s, 2, true, Table2, documentWith(u"二"_s)},

@@ -274,9 +274,10 @@ TreeEditResult TreeEditor::move(DbConnection &db, const QString &id, bool up)
 
     const QString a = moving.row.idxCode;
     const QString b = sibling.row.idxCode;
-    // Both subtrees are read before anything is written: afterwards the codes overlap.
-    const QList<NodeRecord> belowA = NodeRecord::below(db, a, false);
-    const QList<NodeRecord> belowB = NodeRecord::below(db, b, false);
+    // Both subtrees are read before anything is written: afterwards the codes overlap. Hidden
+    // nodes move too; left behind they would turn up under the other node when shown again.
+    const QList<NodeRecord> belowA = NodeRecord::below(db, a, true);
+    const QList<NodeRecord> belowB = NodeRecord::below(db, b, true);
 
     QList<TreeNodeRow> changed;
     DbTransaction transaction(db);

@@ -167,7 +167,7 @@ TEST_F(TreeEditorTest, PermanentDeleteTakesTheWholeSubtreeAndItsRows)
     EXPECT_EQ(again.nodes.first().idxCode, u"001003"_s);
 }
 
-TEST_F(TreeEditorTest, MoveSwapsWithTheVisibleSiblingAndCarriesVisibleDescendants)
+TEST_F(TreeEditorTest, MoveSwapsWithTheVisibleSiblingAndCarriesAllDescendants)
 {
     build({{u"001"_s, u"工程"_s, 0},
            {u"001001"_s, u"甲"_s, 0},
@@ -188,11 +188,11 @@ TEST_F(TreeEditorTest, MoveSwapsWithTheVisibleSiblingAndCarriesVisibleDescendant
 
     const TreeEditResult moved = TreeEditor::moveDown(db, first);
     ASSERT_TRUE(moved.ok()) << moved.error.toStdString();
-    EXPECT_EQ(moved.nodes.size(), 5); // both nodes and their three visible descendants
+    EXPECT_EQ(moved.nodes.size(), 6); // both nodes and their four descendants
     EXPECT_EQ(outline(), (QStringList{u"001 工程"_s, u"001001 丙"_s, u"001001001 丙的模板"_s,
-                                      u"001001002 -甲的隐藏模板"_s, // hidden descendants keep their codes
                                       u"001002 -隐藏的乙"_s, u"001003 甲"_s, u"001003001 甲的模板"_s,
-                                      u"001003001001 甲的表"_s}));
+                                      u"001003001001 甲的表"_s,
+                                      u"001003002 -甲的隐藏模板"_s})); // hidden descendants move along
     EXPECT_EQ(column(first, u"main_Iorder"_s).toInt(), 3);
     EXPECT_EQ(column(last, u"main_Iorder"_s).toInt(), 1);
 
