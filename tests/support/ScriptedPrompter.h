@@ -30,8 +30,17 @@ public:
         return m_saveFiles.isEmpty() ? QString() : m_saveFiles.takeFirst();
     }
 
+    QString pickOpenFile(const QString &title, const QString &, const QString &) override
+    {
+        m_asked << title;
+        return m_openFiles.isEmpty() ? QString() : m_openFiles.takeFirst();
+    }
+
     // Adds an answer to the end of the script.
     void push(Answer answer) { m_answers << answer; }
+    // Adds a file to the script of pickOpenFile() (pickSaveFile() has its own).
+    void pushOpenFile(const QString &path) { m_openFiles << path; }
+    void pushSaveFile(const QString &path) { m_saveFiles << path; }
 
     QStringList all() const { return m_informed + m_warned + m_errors + m_asked; }
     const QStringList &informed() const { return m_informed; }
@@ -42,6 +51,7 @@ public:
 private:
     QList<Answer> m_answers;
     QStringList m_saveFiles;
+    QStringList m_openFiles;
     QStringList m_informed, m_warned, m_errors, m_asked;
 };
 

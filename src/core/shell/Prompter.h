@@ -24,6 +24,14 @@ public:
     virtual Answer ask(const QString &question, Buttons buttons) = 0;
     // Returns the chosen path, or an empty text when the user cancelled.
     virtual QString pickSaveFile(const QString &title, const QString &startPath, const QString &filter) = 0;
+    // An existing file to read, or an empty text when the user cancelled (or cannot be asked).
+    virtual QString pickOpenFile(const QString &title, const QString &startPath, const QString &filter)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(startPath);
+        Q_UNUSED(filter);
+        return {};
+    }
 };
 
 /** A Prompter that answers every question with a fixed answer and collects the notices. */

@@ -60,6 +60,12 @@ QString MessageBoxPrompter::pickSaveFile(const QString &title, const QString &st
                                         QFileDialog::DontConfirmOverwrite);
 }
 
+QString MessageBoxPrompter::pickOpenFile(const QString &title, const QString &startPath,
+                                         const QString &filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, title, startPath, dialogFilter(filter));
+}
+
 QString MessageBoxPrompter::dialogFilter(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));

@@ -18,6 +18,7 @@ public:
     void error(const QString &text) override;
     Answer ask(const QString &question, Buttons buttons) override;
     QString pickSaveFile(const QString &title, const QString &startPath, const QString &filter) override;
+    QString pickOpenFile(const QString &title, const QString &startPath, const QString &filter) override;
 
     // "资料文件|*.zlpk" -> "资料文件 (*.zlpk)"; pairs separated by "|" as the settings write them.
     static QString dialogFilter(const QString &filter);
