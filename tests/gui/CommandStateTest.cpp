@@ -103,7 +103,7 @@ TEST_F(CommandStateTest, CommandsFollowTheActiveProjectWhenIdle)
     idle();
     EXPECT_TRUE(enabled(u"actFile_Save"_s));
 
-    // A table focused: the table commands' rule holds, but they wait for the table editor.
+    // A table focused: the table commands' rule holds and the table editor runs them.
     QTreeView *view = window->tree()->view();
     view->expandAll();
     const QModelIndexList tables = window->tree()->model()->match(
@@ -112,6 +112,12 @@ TEST_F(CommandStateTest, CommandsFollowTheActiveProjectWhenIdle)
     view->setCurrentIndex(tables.constFirst());
     idle();
     EXPECT_EQ(window->focusedNodeType(), 2);
+    EXPECT_TRUE(enabled(u"actFont_Bold"_s));
+    EXPECT_TRUE(w.commands().fontNameCombo()->isEnabled());
+
+    // A directory focused: they go off again.
+    view->setCurrentIndex(window->tree()->model()->index(0, 0));
+    idle();
     EXPECT_FALSE(enabled(u"actFont_Bold"_s));
     EXPECT_FALSE(w.commands().fontNameCombo()->isEnabled());
 }

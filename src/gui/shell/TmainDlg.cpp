@@ -8,6 +8,7 @@
 #include "core/shell/ShellUtils.h"
 #include "core/store/ProjectFileName.h"
 #include "gui/services/OnlineCommandHandler.h"
+#include "gui/shell/EditorCommandHandler.h"
 #include "gui/shell/MainCommands.h"
 #include "gui/shell/MessageBoxPrompter.h"
 #include "gui/shell/ProjectCommandHandler.h"
@@ -58,6 +59,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     m_projectHandler = new ProjectCommandHandler(*this);
     m_toolHandler = new ToolCommandHandler(*this);
     m_onlineHandler = new OnlineCommandHandler(*this);
+    m_editorHandler = new EditorCommandHandler(*this);
     m_endpoint = new OpenRequestServer(this);
     connect(m_endpoint, &OpenRequestServer::openRequested, this, &TmainDlg::handleOpenRequest);
 

@@ -13,6 +13,7 @@ class QMdiSubWindow;
 
 namespace tessel {
 
+class EditorCommandHandler;
 class MainCommands;
 class MessageBoxPrompter;
 class OnlineCommandHandler;
@@ -47,6 +48,7 @@ public:
     ProjectCommandHandler &projectHandler() const { return *m_projectHandler; }
     ToolCommandHandler &toolHandler() const { return *m_toolHandler; }
     OnlineCommandHandler &onlineHandler() const { return *m_onlineHandler; }
+    EditorCommandHandler &editorHandler() const { return *m_editorHandler; }
     TSystemInfo &windowRegistry() { return m_registry; }
     QAction *action(const QString &name) const;
     QString statusText(int panel) const;
@@ -91,6 +93,7 @@ private:
     ProjectCommandHandler *m_projectHandler = nullptr;
     ToolCommandHandler *m_toolHandler = nullptr;
     OnlineCommandHandler *m_onlineHandler = nullptr;
+    EditorCommandHandler *m_editorHandler = nullptr;
     OpenRequestServer *m_endpoint = nullptr;
     QString m_endpointName;
     QMetaObject::Connection m_idle;

@@ -81,6 +81,8 @@ TZlInfoEditDlg::TZlInfoEditDlg(const TSysSettingConfig &settings, Prompter &prom
     splitter->setSizes({300, 900});
     column->addWidget(splitter);
     m_treeCommands = new TreeCommandHandler(*this);
+    m_editor->attach(m_session, *m_document, settings);
+    connect(m_editor, &TEditCellDlg::refillRequested, m_treeCommands, &TreeCommandHandler::refillTable);
 
     connect(&m_session, &ProjectSession::projectPathChanged, this, &QWidget::setWindowTitle);
     connect(m_tree, &DocumentTreeView::nodeClicked, this, [this](const QString &name, int type) {
