@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -67,6 +68,24 @@ public:
 private:
     std::function<QStringList(int)> m_options;
 };
+
+// A template as a large icon: a form sheet with a coloured title band and ruled rows.
+QIcon templatePicture()
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0x6b, 0x7f, 0x99));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8.5, 3.5, 31, 41));
+    p.fillRect(QRectF(9, 4, 30, 8), QColor(0x2f, 0x6f, 0xb5));
+    p.setPen(QColor(0xa8, 0xb8, 0xcc));
+    for (int y = 17; y < 42; y += 5)
+        p.drawLine(12, y, 36, y);
+    p.drawLine(20, 14, 20, 42);
+    return QIcon(pixmap);
+}
 
 } // namespace
 
@@ -134,6 +153,13 @@ void TChoosetemplateDlg::buildTemplatePage(QWidget *page)
     m_specialties = new QListWidget(splitter);
     m_specialties->setObjectName(QStringLiteral("lstSpecialty"));
     m_specialties->setIconSize(QSize(24, 24));
+    // The focused specialty is shown light blue, selected or not.
+    QPalette focused = m_specialties->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        focused.setColor(group, QPalette::Highlight, FocusedSpecialty);
+        focused.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    m_specialties->setPalette(focused);
     m_templates = new QListWidget(splitter);
     m_templates->setObjectName(QStringLiteral("lstTemplate"));
     m_templates->setViewMode(QListView::IconMode);
@@ -240,8 +266,7 @@ void TChoosetemplateDlg::listTemplates(const QString &folder)
     m_templates->setProperty("folder", folder);
     const QStringList captions = TemplateCatalog::templates(folder);
     for (const QString &caption : captions)
-        new QListWidgetItem(ShellPictures::nodeIcon(ShellPictures::Node::TemplateWithTables), caption,
-                            m_templates);
+        new QListWidgetItem(templatePicture(), caption, m_templates);
     if (m_templates->count() > 0)
         m_templates->setCurrentRow(0);
     m_emptyNotice->setVisible(captions.isEmpty());

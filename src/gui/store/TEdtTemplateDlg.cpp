@@ -19,7 +19,7 @@ TEdtTemplateDlg::TEdtTemplateDlg(DbConnection &db, int currentType, int currentM
     setObjectName(QStringLiteral("TEdtTemplateDlg"));
     setWindowTitle(QStringLiteral("模板编辑"));
     setHeaderTitle(QStringLiteral("模板编辑"));
-    resize(360, 460);
+    resize(360, 540);
 
     contentLayout()->addWidget(new QLabel(QStringLiteral("模板类型："), this));
     m_types = new QListWidget(this);
