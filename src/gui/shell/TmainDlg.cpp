@@ -17,6 +17,7 @@
 #include "gui/shell/ShellServices.h"
 #include "gui/shell/ToolCommandHandler.h"
 #include "gui/store/TZlInfoEditDlg.h"
+#include "gui/tree/TFindCellDlg.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -60,6 +61,8 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     m_toolHandler = new ToolCommandHandler(*this);
     m_onlineHandler = new OnlineCommandHandler(*this);
     m_editorHandler = new EditorCommandHandler(*this);
+    // The find window and other go-to senders talk to whichever project window is active.
+    TFindCellDlg::setNavigatorProvider([this]() -> NodeNavigator * { return activeProjectWindow(); });
     m_endpoint = new OpenRequestServer(this);
     connect(m_endpoint, &OpenRequestServer::openRequested, this, &TmainDlg::handleOpenRequest);
 
@@ -72,6 +75,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
 TmainDlg::~TmainDlg()
 {
     disconnect(m_idle);
+    TFindCellDlg::setNavigatorProvider({});
     // Project windows go first, while the registry they leave is still alive.
     qDeleteAll(m_mdi->subWindowList());
 }
