@@ -1,5 +1,6 @@
 #include "core/workbook/SheetPainter.h"
 
+#include "core/workbook/BorderEdges.h"
 #include "core/workbook/CellImagePlacement.h"
 #include "core/workbook/WorkbookData.h"
 
@@ -9,6 +10,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +79,26 @@ Qt::PenStyle penStyle(int style)
     default:
         return Qt::SolidLine;
     }
+}
+
+// Whether the ink of a one-line text, placed in rect as drawText places it, stays inside rect, so
+// that it needs no clip. Setting and lifting a clip for every cell is most of what a PDF page of
+// a form would hold. The line box of CJK fonts is often taller than a form's rows, the ink is not.
+bool inkFits(const QFontMetricsF &metrics, const QString &text, double width, const QRectF &rect, int flags)
+{
+    const double lineHeight = metrics.ascent() + metrics.descent();
+    double top = rect.top();
+    if (flags & Qt::AlignBottom)
+        top = rect.bottom() - lineHeight;
+    else if (flags & Qt::AlignVCenter)
+        top = rect.top() + (rect.height() - lineHeight) / 2;
+    double left = rect.left();
+    if (flags & Qt::AlignRight)
+        left = rect.right() - width;
+    else if (flags & Qt::AlignHCenter)
+        left = rect.left() + (rect.width() - width) / 2;
+    const QRectF ink = metrics.tightBoundingRect(text).translated(left, top + metrics.ascent());
+    return rect.contains(ink);
 }
 
 } // namespace
@@ -324,8 +346,11 @@ void SheetPainter::paintText(Context &ctx, const VisualCell &visual) const
     if (!f.wrap) {
         QFontMetricsF metrics(font, ctx.painter->device());
         double width = 0;
-        for (const QString &line : text.split(u'\n'))
+        const QStringList lines = text.split(u'\n');
+        for (const QString &line : lines)
             width = std::max(width, metrics.horizontalAdvance(line));
+        if (width <= rect.width() && lines.size() == 1 && inkFits(metrics, text, width, rect, flags))
+            flags |= Qt::TextDontClip;
         if (width > rect.width()) {
             if (f.shrinkToFit && width > 0) {
                 font.setPointSizeF(std::max(0.5, font.pointSizeF() * rect.width() / width));
@@ -361,39 +386,61 @@ QRectF SheetPainter::spillRect(const Context &ctx, const VisualCell &visual, dou
 void SheetPainter::paintBorders(Context &ctx) const
 {
     QPainter *p = ctx.painter;
-    auto drawLine = [&](const CellBorder &border, QPointF a, QPointF b) {
-        QPen pen(color(border.color, Qt::black), lineWidth(border.lineStyle), penStyle(border.lineStyle),
-                 Qt::FlatCap);
-        p->setPen(pen);
-        if (border.lineStyle == 4) { // double: two thin lines one pixel either side of the edge
-            const QLineF line(a, b);
-            QPointF normal(-(b.y() - a.y()), b.x() - a.x());
-            normal /= std::max(1.0, line.length());
-            p->drawLine(QLineF(a + normal, b + normal));
-            p->drawLine(QLineF(a - normal, b - normal));
-        } else {
-            p->drawLine(QLineF(a, b));
+    auto penOf = [&](const CellBorder &border) {
+        return QPen(color(border.color, Qt::black), lineWidth(border.lineStyle), penStyle(border.lineStyle),
+                    Qt::FlatCap);
+    };
+    // Double lines are two thin lines one pixel either side of the edge.
+    auto addLine = [](QList<QLineF> &lines, const CellBorder &border, QPointF a, QPointF b) {
+        if (border.lineStyle != 4) {
+            lines.append(QLineF(a, b));
+            return;
         }
+        const QLineF line(a, b);
+        QPointF normal(-(b.y() - a.y()), b.x() - a.x());
+        normal /= std::max(1.0, line.length());
+        lines.append(QLineF(a + normal, b + normal));
+        lines.append(QLineF(a - normal, b - normal));
     };
 
+    // Every cell edge is drawn once: neighbours share edges, and a later border in the same
+    // style covers an earlier one exactly, so only the last of those is kept. A page of forms
+    // then paints (and a PDF stores) a few long lines instead of four strokes per cell.
+    BorderEdges edges;
     for (int row = ctx.range.row1; row <= ctx.range.row2; ++row) {
         for (int col = ctx.range.col1; col <= ctx.range.col2; ++col) {
             const Cell &cell = ctx.sheet.cell(col, row);
             if (!hasBorders(cell.format))
                 continue;
             const CellRange *merge = ctx.mergeAt(col, row);
-            const QRectF r = ctx.geometry.cellRect(col, row);
             const auto &sides = cell.format.sides;
             // Inside a merged range only the lines on its outline show.
             if (sides[0].isVisible() && (!merge || col == merge->col1))
-                drawLine(sides[0], r.topLeft(), r.bottomLeft());
+                edges.add(true, col, row, sides[0]);
             if (sides[1].isVisible() && (!merge || row == merge->row1))
-                drawLine(sides[1], r.topLeft(), r.topRight());
+                edges.add(false, row, col, sides[1]);
             if (sides[2].isVisible() && (!merge || col == merge->col2))
-                drawLine(sides[2], r.topRight(), r.bottomRight());
+                edges.add(true, col + 1, row, sides[2]);
             if (sides[3].isVisible() && (!merge || row == merge->row2))
-                drawLine(sides[3], r.bottomLeft(), r.bottomRight());
+                edges.add(false, row + 1, col, sides[3]);
         }
+    }
+    const SheetGeometry &geo = ctx.geometry;
+    auto endpoints = [&](const BorderEdges::Run &run) {
+        if (run.vertical)
+            return std::pair{QPointF(geo.columnX(run.line), geo.rowY(run.first)),
+                             QPointF(geo.columnX(run.line), geo.rowY(run.last + 1))};
+        return std::pair{QPointF(geo.columnX(run.first), geo.rowY(run.line)),
+                         QPointF(geo.columnX(run.last + 1), geo.rowY(run.line))};
+    };
+    for (const BorderEdges::Stroke &stroke : edges.strokes()) {
+        QList<QLineF> lines;
+        for (const BorderEdges::Run &run : stroke.runs) {
+            const auto [a, b] = endpoints(run);
+            addLine(lines, stroke.border, a, b);
+        }
+        p->setPen(penOf(stroke.border));
+        p->drawLines(lines);
     }
 
     p->save();
@@ -401,10 +448,15 @@ void SheetPainter::paintBorders(Context &ctx) const
     for (const VisualCell &visual : std::as_const(ctx.visuals)) {
         const CellFormat &f = visual.cell->format;
         const QRectF r(visual.rect);
-        if (f.diagonalUp.isVisible())
-            drawLine(f.diagonalUp, r.bottomLeft(), r.topRight());
-        if (f.diagonalDown.isVisible())
-            drawLine(f.diagonalDown, r.topLeft(), r.bottomRight());
+        for (const auto &[border, a, b] : {std::tuple{f.diagonalUp, r.bottomLeft(), r.topRight()},
+                                           std::tuple{f.diagonalDown, r.topLeft(), r.bottomRight()}}) {
+            if (!border.isVisible())
+                continue;
+            QList<QLineF> lines;
+            addLine(lines, border, a, b);
+            p->setPen(penOf(border));
+            p->drawLines(lines);
+        }
     }
     p->restore();
 }

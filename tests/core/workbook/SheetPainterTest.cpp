@@ -112,6 +112,38 @@ TEST(SheetPainter, paintsBackColourBorderAndTextInsideTheCell)
     EXPECT_EQ(image.ink(cellRect), total);
 }
 
+// Each cell edge is drawn once and neighbouring edges join into long lines: what shows must stay
+// what drawing every side of every cell in order showed.
+TEST(SheetPainter, sharedEdgesShowTheLaterBorderAndKeepEveryStyle)
+{
+    WorkbookData data = formData();
+    Sheet &sheet = data.sheets[0];
+    for (int row = 1; row <= 3; ++row) {
+        for (int col = 1; col <= 4; ++col) {
+            Cell cell;
+            for (BorderSide side : {BorderSide::Left, BorderSide::Top, BorderSide::Right, BorderSide::Bottom})
+                cell.format.border(side) = {1, -1};
+            if (col == 2 && row == 2)
+                cell.format.border(BorderSide::Right) = {3, -1}; // thick black under ...
+            if (col == 3 && row <= 2)
+                cell.format.border(BorderSide::Left) = {1, 1}; // ... a thin blue line drawn later
+            sheet.setCell(col, row, cell);
+        }
+    }
+
+    const Canvas image = paint(data, CellRange(1, 1, 4, 3));
+    // Unbroken lines across and down the block.
+    EXPECT_GE(image.ink(QRect(0, 29, 320, 3)), 318);
+    EXPECT_GE(image.ink(QRect(239, 0, 3, 90)), 88);
+    // The same style on both sides of an edge: the later cell's colour shows, alone.
+    EXPECT_GE(image.pixelsOf(QRect(156, 3, 9, 24), Blue), 24);
+    EXPECT_EQ(image.ink(QRect(156, 3, 9, 24)), 0);
+    // Another style: the thin blue line lies on the thick black one, both show.
+    EXPECT_GE(image.pixelsOf(QRect(156, 33, 9, 24), Blue), 24);
+    EXPECT_GE(image.ink(QRect(156, 33, 9, 24)), 48);
+    EXPECT_EQ(image.pixelsOf(QRect(156, 63, 9, 24), Blue), 0);
+}
+
 TEST(SheetPainter, drawsAMergedRangeAsOneCell)
 {
     WorkbookData data = formData();
