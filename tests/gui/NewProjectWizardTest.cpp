@@ -35,17 +35,6 @@ using Answer = Prompter::Answer;
 
 namespace {
 
-QStringList namesBelow(const QStandardItemModel *model, const QModelIndex &parent = {})
-{
-    QStringList names;
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        names << index.data().toString();
-        names += namesBelow(model, index);
-    }
-    return names;
-}
-
 QStringList uncheckedBelow(const QStandardItemModel *model, const QModelIndex &parent = {})
 {
     QStringList names;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -70,6 +71,22 @@ QString ShellFixture::makeProject(const QString &name)
                                              {u"001001001001"_s, u"土方开挖检验批 1"_s, 2},
                                              {u"001002"_s, u"主体结构"_s, 0}}));
     return path;
+}
+
+QStringList ShellFixture::namesBelow(const QStandardItemModel *model, const QModelIndex &parent)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        names << index.data().toString();
+        names += namesBelow(model, index);
+    }
+    return names;
+}
+
+QStringList ShellFixture::namesBelow(const QStandardItemModel *model)
+{
+    return namesBelow(model, QModelIndex());
 }
 
 void ShellFixture::settle()

@@ -10,8 +10,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+
+class QModelIndex;
+class QStandardItemModel;
 
 namespace tessel {
 class TmainDlg;
@@ -36,6 +40,9 @@ protected:
     TmainDlg &start(const QString &commandLineProject = {});
     // A project file with a small tree in the program directory's user folder.
     QString makeProject(const QString &name);
+    // The texts of every item below parent, depth first.
+    static QStringList namesBelow(const QStandardItemModel *model, const QModelIndex &parent);
+    static QStringList namesBelow(const QStandardItemModel *model);
     // Lets deferred deletions and queued events run.
     static void settle();
     // Runs the event loop until it has waited (so idle-time work runs).

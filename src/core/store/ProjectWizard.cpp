@@ -102,26 +102,15 @@ bool ProjectWizard::loadStructure(Progress *progress)
                          "select main_ManagerInfoID, main_IdxCode, main_Name, main_Type from zl_ManagerInfo "
                          "order by main_IdxCode")))
         return false;
-    QStringList codes;
     while (query.next()) {
         WizardNode node;
         node.id = query.value(0).toString().toUpper();
         node.idxCode = query.value(1).toString();
         node.name = query.value(2).toString();
         node.type = query.value(3).toInt();
-        codes << node.idxCode;
         m_nodes << node;
     }
-    if (progress)
-        progress->begin(QStringLiteral("正在装载项目结构..."), int(codes.size()));
-    const QList<int> parent = PositionCodeTree::parents(codes, progress);
-    const QList<int> level = PositionCodeTree::levels(parent);
-    for (qsizetype i = 0; i < m_nodes.size(); ++i) {
-        m_nodes[i].parent = parent.at(i);
-        m_nodes[i].level = level.at(i);
-    }
-    if (progress)
-        progress->end();
+    PositionCodeTree::attach(m_nodes, progress, QStringLiteral("正在装载项目结构..."));
     return true;
 }
 

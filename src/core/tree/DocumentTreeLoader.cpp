@@ -38,20 +38,7 @@ bool loadRows(const DbConnection &db, const QString &sql, const QVariantList &pa
         row.visible = query.value(7).toBool();
         rows.append(row);
     }
-    QStringList codes;
-    codes.reserve(rows.size());
-    for (const TreeNodeRow &row : std::as_const(rows))
-        codes << row.idxCode;
-    if (progress)
-        progress->begin(progressText, int(rows.size()));
-    const QList<int> parents = PositionCodeTree::parents(codes, progress);
-    const QList<int> levels = PositionCodeTree::levels(parents);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        rows[i].parent = parents.at(i);
-        rows[i].level = levels.at(i);
-    }
-    if (progress)
-        progress->end();
+    PositionCodeTree::attach(rows, progress, progressText);
     return true;
 }
 
