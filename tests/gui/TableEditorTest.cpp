@@ -17,9 +17,11 @@
 #include "gui/table/TInputDlg.h"
 #include "gui/table/TInsertLinesDlg.h"
 #include "gui/table/TPrintScaleDlg.h"
+#include "gui/table/ScreenRegionDlg.h"
 #include "gui/table/StrikeLineDlg.h"
 #include "gui/tree/DocumentTreeView.h"
 #include "gui/workbook/CellGridView.h"
+#include "gui/workbook/PrintMarginsDialog.h"
 #include "support/ConcreteSheetFixture.h"
 
 #include <QAction>
@@ -30,7 +32,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfDocument>
+#include <QDoubleSpinBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -570,6 +575,66 @@ TEST_F(TableEditorTest, PrintingTheCurrentSheetOfAThreeSheetTable)
     const QString text = document.getAllText(0).text();
     EXPECT_TRUE(text.contains(u"SHEET B"_s)) << qPrintable(text);
     EXPECT_GT(document.pagePointSize(0).width(), document.pagePointSize(0).height()) << "landscape";
+
+    // The preview shows the same single page.
+    int previewPages = 0;
+    watchdog.expect([&previewPages](QWidget *dialog) {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(dialog);
+        ASSERT_NE(preview, nullptr);
+        auto *pages = preview->findChild<QPrintPreviewWidget *>();
+        ASSERT_NE(pages, nullptr);
+        pages->updatePreview();
+        previewPages = pages->pageCount();
+        preview->reject();
+    });
+    ribbon(u"actFile_Preview"_s)->trigger();
+    EXPECT_EQ(previewPages, 1);
+
+    // Margins: the set-up starts from the margins last left in this window, on any sheet.
+    watchdog.expect([](QWidget *dialog) {
+        auto *margins = qobject_cast<PrintMarginsDialog *>(dialog);
+        ASSERT_NE(margins, nullptr);
+        EXPECT_DOUBLE_EQ(margins->marginBox(0)->value(), 15.0);
+        margins->marginBox(0)->setValue(25.0);
+        static_cast<QDialog *>(margins)->accept();
+    });
+    ribbon(u"actPageDis"_s)->trigger();
+    EXPECT_EQ(editor->rememberedMargins()[0], 250);
+    EXPECT_EQ(book().printSettings(1).margins[0], 250);
+    book().setCurrentSheet(2);
+    watchdog.expect([](QWidget *dialog) {
+        auto *margins = qobject_cast<PrintMarginsDialog *>(dialog);
+        ASSERT_NE(margins, nullptr);
+        EXPECT_DOUBLE_EQ(margins->marginBox(0)->value(), 25.0);
+        margins->reject();
+    });
+    ribbon(u"actPageDis"_s)->trigger();
+    EXPECT_EQ(book().printSettings(2).margins[0], 250);
+    EXPECT_EQ(watchdog.pending(), 0);
+}
+
+TEST_F(TableEditorTest, ScreenshotFloatsAtTheCurrentCell)
+{
+    ASSERT_NE(openProject(), nullptr);
+    showTable();
+    grid()->setCurrentCell(4, 6);
+    watchdog.expect([](QWidget *dialog) {
+        auto *region = qobject_cast<ScreenRegionDlg *>(dialog);
+        ASSERT_NE(region, nullptr);
+        QTest::mousePress(region, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(region, QPoint(30, 20));
+        QTest::mouseRelease(region, Qt::LeftButton, {}, QPoint(50, 40));
+    });
+    ribbon(u"actCutScreen"_s)->trigger();
+    EXPECT_EQ(watchdog.pending(), 0);
+    const QList<FloatingImage> &images = book().sheet(0).floatingImages();
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images.first().row, 6);
+    EXPECT_EQ(images.first().col, 4);
+    EXPECT_EQ(images.first().width, 41) << "one pixel wider than the region";
+    EXPECT_EQ(images.first().height, 31);
+    EXPECT_TRUE(ribbon(u"actCutScreen"_s)->isEnabled()) << "enabled again afterwards";
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"temp/TempCutScreen.bmp"_s)));
 }
 
 TEST_F(TableEditorTest, ConcreteEvaluationFromTheRibbonAndTheEditorsCommand)

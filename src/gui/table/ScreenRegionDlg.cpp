@@ -6,7 +6,21 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace tessel {
+
+namespace {
+
+// The pixels a drag covers: from the press point up to, not including, the release point.
+QRect dragged(const QPoint &from, const QPoint &to)
+{
+    return QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                 QSize(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())));
+}
+
+} // namespace
 
 ScreenRegionDlg::ScreenRegionDlg(const QImage &shot, QWidget *parent) : QDialog(parent), m_shot(shot)
 {
@@ -58,7 +72,7 @@ void ScreenRegionDlg::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_dragging)
         return;
-    m_selection = QRect(m_start, event->position().toPoint()).normalized().intersected(rect());
+    m_selection = dragged(m_start, event->position().toPoint()).intersected(rect());
     update();
 }
 
@@ -67,7 +81,7 @@ void ScreenRegionDlg::mouseReleaseEvent(QMouseEvent *event)
     if (!m_dragging)
         return;
     m_dragging = false;
-    m_selection = QRect(m_start, event->position().toPoint()).normalized().intersected(rect());
+    m_selection = dragged(m_start, event->position().toPoint()).intersected(rect());
     if (m_selection.width() < 2 || m_selection.height() < 2)
         return reject();
     accept();
