@@ -13,12 +13,12 @@
 #include "gui/shell/TmainDlg.h"
 #include "gui/shell/ToolCommandHandler.h"
 #include "gui/store/TZlInfoEditDlg.h"
+#include "gui/table/ScreenRegionDlg.h"
+#include "gui/table/StrikeLineDlg.h"
 #include "gui/table/TEditCellDlg.h"
 #include "gui/table/TInputDlg.h"
 #include "gui/table/TInsertLinesDlg.h"
 #include "gui/table/TPrintScaleDlg.h"
-#include "gui/table/ScreenRegionDlg.h"
-#include "gui/table/StrikeLineDlg.h"
 #include "gui/tree/DocumentTreeView.h"
 #include "gui/workbook/CellGridView.h"
 #include "gui/workbook/PrintMarginsDialog.h"
@@ -28,11 +28,11 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfDocument>
-#include <QDoubleSpinBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -109,11 +109,11 @@ protected:
         writeSettings({}, defaultSettingIni() + settingIni);
         QDir().mkpath(dir.filePath(u"用户工程"_s));
         projectPath = dir.filePath(u"用户工程/编辑.zlpk"_s);
-        EXPECT_TRUE(ProjectBuilder::build(projectPath,
-                                          {{u"001"_s, u"样板工程"_s, 0},
-                                           {u"001001"_s, u"检验批模板"_s, 1, true, TemplateId, formDocument()},
-                                           {u"001001001"_s, u"表一"_s, 2, true, TableId, tableDocument},
-                                           {u"001001002"_s, u"表二"_s, 2, true, OtherTableId, formDocument()}}));
+        EXPECT_TRUE(ProjectBuilder::build(
+            projectPath, {{u"001"_s, u"样板工程"_s, 0},
+                          {u"001001"_s, u"检验批模板"_s, 1, true, TemplateId, formDocument()},
+                          {u"001001001"_s, u"表一"_s, 2, true, TableId, tableDocument},
+                          {u"001001002"_s, u"表二"_s, 2, true, OtherTableId, formDocument()}}));
         TmainDlg &w = start();
         window = w.openProject(projectPath);
         EXPECT_NE(window, nullptr);
@@ -140,9 +140,10 @@ protected:
     }
     void bindB2(const QString &id)
     {
-        ASSERT_TRUE(db().execute(u"insert into zl_CellInfo(clif_ManagerInfoID, clif_ContentInfoID, clif_Sheet, "
-                                 "clif_Row, clif_Col, clif_Type, clif_CodeName) values(?, 'I', 0, 2, 2, 4, '工程名称')"_s,
-                                 {id}));
+        ASSERT_TRUE(db().execute(
+            u"insert into zl_CellInfo(clif_ManagerInfoID, clif_ContentInfoID, clif_Sheet, "
+            "clif_Row, clif_Col, clif_Type, clif_CodeName) values(?, 'I', 0, 2, 2, 4, '工程名称')"_s,
+            {id}));
     }
     // Types the text into the cell as the user would: start editing, replace, Enter.
     void type(int col, int row, const QString &text)
@@ -285,12 +286,14 @@ TEST_F(TableEditorTest, ContextMenuInOrderAndNeverOnAReadOnlyWorkbook)
     for (QAction *action : menu->actions())
         if (!action->isSeparator())
             captions << action->text();
-    EXPECT_EQ(captions, (QStringList{u"查找替换"_s, u"施工规范"_s, u"插入图片"_s, u"清除图片"_s, u"插入浮动图片"_s,
-                                     u"清除浮动图片"_s, u"重填表格"_s, u"复制"_s, u"剪切"_s, u"粘贴"_s, u"单元格属性"_s,
-                                     u"行高"_s, u"列宽"_s, u"插入行"_s, u"插入列"_s, u"删除行"_s, u"删除列"_s,
-                                     u"AutoCAD"_s, u"表页"_s, u"画图程序"_s, u"清除单元格底色"_s, u"打印比例"_s,
-                                     u"清除空白行"_s, u"清除文字"_s, u"清除注释"_s, u"设置Note"_s, u"显示Note"_s,
-                                     u"隐藏/打开标尺"_s}));
+    EXPECT_EQ(
+        captions,
+        (QStringList{u"查找替换"_s,       u"施工规范"_s, u"插入图片"_s,     u"清除图片"_s, u"插入浮动图片"_s,
+                     u"清除浮动图片"_s,   u"重填表格"_s, u"复制"_s,         u"剪切"_s,     u"粘贴"_s,
+                     u"单元格属性"_s,     u"行高"_s,     u"列宽"_s,         u"插入行"_s,   u"插入列"_s,
+                     u"删除行"_s,         u"删除列"_s,   u"AutoCAD"_s,      u"表页"_s,     u"画图程序"_s,
+                     u"清除单元格底色"_s, u"打印比例"_s, u"清除空白行"_s,   u"清除文字"_s, u"清除注释"_s,
+                     u"设置Note"_s,       u"显示Note"_s, u"隐藏/打开标尺"_s}));
 
     // The template-editing mode decides whether "清除空白行" is offered.
     QAction *trim = editor->command(u"actClearBlankRows"_s);
@@ -425,7 +428,8 @@ TEST_F(TableEditorTest, RibbonCommandsApplyToTheSelectionAndShowTheClickedCell)
     ribbon(u"actFont_UnderLine"_s)->trigger();
     EXPECT_EQ(book().cell(0, 6, 5).format.fontStyle, CellFormat::Bold | CellFormat::Underline);
     ribbon(u"act_DrawDelLine"_s)->trigger();
-    EXPECT_EQ(book().cell(0, 6, 5).format.fontStyle, CellFormat::Bold | CellFormat::Underline | CellFormat::StrikeOut);
+    EXPECT_EQ(book().cell(0, 6, 5).format.fontStyle,
+              CellFormat::Bold | CellFormat::Underline | CellFormat::StrikeOut);
     ribbon(u"actCell_ReadOnly"_s)->trigger();
     EXPECT_TRUE(book().cell(0, 5, 6).isReadOnly());
     EXPECT_TRUE(ribbon(u"actCell_ReadOnly"_s)->isChecked());
@@ -465,7 +469,8 @@ TEST_F(TableEditorTest, PaintProgramAndDrawingsGoThroughTheConfiguredPrograms)
     const QString render = writeScript(dir.filePath(u"render.sh"_s), "cp \"" + red.toUtf8() + "\" \"$2\"\n");
     ASSERT_NE(openProject(formDocument(), "[PaintProgram]\nEFileName=" + paint.toUtf8() +
                                               "\n[AutoCADVersion]\nID=0\nEFileName=" + cad.toUtf8() +
-                                              "\nConverter=" + render.toUtf8() + " {drawing} {image} {width} {height}\n"),
+                                              "\nConverter=" + render.toUtf8() +
+                                              " {drawing} {image} {width} {height}\n"),
               nullptr);
     TEditCellDlg *editor = showTable();
 
@@ -490,17 +495,19 @@ TEST_F(TableEditorTest, PaintProgramAndDrawingsGoThroughTheConfiguredPrograms)
     editor->command(u"actCadImport"_s)->trigger();
     ASSERT_TRUE(book().cell(0, 3, 8).image.isSet());
     EXPECT_EQ(editor->newDrawings(), QStringList{u"0,3,8"_s});
-    EXPECT_EQ(db().scalar(u"select acif_Content from zl_AutoCADInfo where acif_ManagerInfoID = ? and acif_Col = 3 "
-                          "and acif_Row = 8"_s,
-                          {TableId})
-                  .toByteArray(),
-              QByteArray("DWG"));
+    EXPECT_EQ(
+        db().scalar(u"select acif_Content from zl_AutoCADInfo where acif_ManagerInfoID = ? and acif_Col = 3 "
+                    "and acif_Row = 8"_s,
+                    {TableId})
+            .toByteArray(),
+        QByteArray("DWG"));
 
     // Editing runs the CAD program on a copy and stores the edited file back.
     editor->command(u"actCadEdit"_s)->trigger();
-    EXPECT_EQ(db().scalar(u"select acif_Content from zl_AutoCADInfo where acif_ManagerInfoID = ?"_s, {TableId})
-                  .toByteArray(),
-              QByteArray("DWGedited\n"));
+    EXPECT_EQ(
+        db().scalar(u"select acif_Content from zl_AutoCADInfo where acif_ManagerInfoID = ?"_s, {TableId})
+            .toByteArray(),
+        QByteArray("DWGedited\n"));
     EXPECT_EQ(book().cell(0, 3, 8).text, u" "_s);
     EXPECT_EQ(editor->newDrawings().size(), 1) << "the record existed";
 
@@ -669,7 +676,8 @@ TEST_F(TableEditorTest, SaveNowStoresTheShownTableAndClearsTheModifiedMark)
     ASSERT_TRUE(editor->saveNow());
     EXPECT_FALSE(window->isModified());
     const QByteArray stored =
-        db().scalar(u"select main_FileStream from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {TableId}).toByteArray();
+        db().scalar(u"select main_FileStream from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {TableId})
+            .toByteArray();
     const QString path = dir.write(u"stored.cll"_s, stored);
     Workbook reread;
     ASSERT_TRUE(reread.open(path));

@@ -5,12 +5,13 @@
 
 namespace tessel {
 
-bool CellBindings::remove(DbConnection &db, Workbook &workbook, const QString &nodeId, int sheet, int col, int row,
-                          BackColour back)
+bool CellBindings::remove(DbConnection &db, Workbook &workbook, const QString &nodeId, int sheet, int col,
+                          int row, BackColour back)
 {
-    if (!db.execute(QStringLiteral("delete from zl_CellInfo where clif_ManagerInfoID = ? and clif_Col = ? and "
-                                   "clif_Row = ? and clif_Sheet = ?"),
-                    {nodeId, col, row, sheet}))
+    if (!db.execute(
+            QStringLiteral("delete from zl_CellInfo where clif_ManagerInfoID = ? and clif_Col = ? and "
+                           "clif_Row = ? and clif_Sheet = ?"),
+            {nodeId, col, row, sheet}))
         return false;
     const int black = workbook.colorIndex(qRgb(0, 0, 0));
     const int backColour = back == BackColour::White ? workbook.colorIndex(qRgb(255, 255, 255)) : -1;

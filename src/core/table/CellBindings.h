@@ -20,8 +20,8 @@ public:
 
     // Deletes the node's row of that cell; when that succeeds, clears the note, makes the text
     // black and sets the back colour. False (and the cell unchanged) when the delete failed.
-    static bool remove(DbConnection &db, Workbook &workbook, const QString &nodeId, int sheet, int col, int row,
-                       BackColour back = BackColour::None);
+    static bool remove(DbConnection &db, Workbook &workbook, const QString &nodeId, int sheet, int col,
+                       int row, BackColour back = BackColour::None);
 };
 
 } // namespace tessel

@@ -8,7 +8,8 @@ namespace tessel {
 
 namespace {
 
-const QString Where = QStringLiteral(" where acif_ManagerInfoID = ? and acif_Sheet = ? and acif_Col = ? and acif_Row = ?");
+const QString Where =
+    QStringLiteral(" where acif_ManagerInfoID = ? and acif_Sheet = ? and acif_Col = ? and acif_Row = ?");
 
 QVariantList params(const DrawingStore::Key &key)
 {
@@ -19,14 +20,15 @@ QVariantList params(const DrawingStore::Key &key)
 
 bool DrawingStore::exists(const Key &key) const
 {
-    return m_db.scalar(QStringLiteral("select count(*) from zl_AutoCADInfo") + Where, params(key)).toInt() > 0;
+    return m_db.scalar(QStringLiteral("select count(*) from zl_AutoCADInfo") + Where, params(key)).toInt() >
+           0;
 }
 
 std::optional<QByteArray> DrawingStore::content(const Key &key) const
 {
     QSqlQuery query;
-    if (!m_db.select(query, QStringLiteral("select acif_Content from zl_AutoCADInfo") + Where, params(key))
-        || !query.next())
+    if (!m_db.select(query, QStringLiteral("select acif_Content from zl_AutoCADInfo") + Where, params(key)) ||
+        !query.next())
         return std::nullopt;
     return query.value(0).toByteArray();
 }
@@ -39,9 +41,10 @@ bool DrawingStore::store(const Key &key, const QByteArray &content, bool *create
     if (update)
         return m_db.execute(QStringLiteral("update zl_AutoCADInfo set acif_Content = ?") + Where,
                             QVariantList{content} + params(key));
-    return m_db.execute(QStringLiteral("insert into zl_AutoCADInfo(acif_ManagerInfoID, acif_Sheet, acif_Col, acif_Row, "
-                                       "acif_Content) values(?, ?, ?, ?, ?)"),
-                        params(key) + QVariantList{content});
+    return m_db.execute(
+        QStringLiteral("insert into zl_AutoCADInfo(acif_ManagerInfoID, acif_Sheet, acif_Col, acif_Row, "
+                       "acif_Content) values(?, ?, ?, ?, ?)"),
+        params(key) + QVariantList{content});
 }
 
 } // namespace tessel

@@ -41,9 +41,11 @@ ExternalTools::Command ExternalTools::cadEditor(const QString &drawing) const
             {drawing}};
 }
 
-ExternalTools::Command ExternalTools::cadRenderer(const QString &drawing, const QString &image, const QSize &size) const
+ExternalTools::Command ExternalTools::cadRenderer(const QString &drawing, const QString &image,
+                                                  const QSize &size) const
 {
-    QStringList parts = QProcess::splitCommand(IniFile(m_settingIni).readString(CadSection, QStringLiteral("Converter")));
+    QStringList parts =
+        QProcess::splitCommand(IniFile(m_settingIni).readString(CadSection, QStringLiteral("Converter")));
     if (parts.isEmpty())
         return {};
     const QString program = parts.takeFirst();

@@ -36,33 +36,48 @@ void clearEdge(Workbook &workbook, int sheet, const CellRange &range, BorderSide
             workbook.setBorder(sheet, CellRange(range.col1, range.row2 + 1, range.col2, range.row2 + 1),
                                BorderSide::Top, CellBorder());
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-CellRange leftColumn(const CellRange &r) { return CellRange(r.col1, r.row1, r.col1, r.row2); }
-CellRange rightColumn(const CellRange &r) { return CellRange(r.col2, r.row1, r.col2, r.row2); }
-CellRange topRow(const CellRange &r) { return CellRange(r.col1, r.row1, r.col2, r.row1); }
-CellRange bottomRow(const CellRange &r) { return CellRange(r.col1, r.row2, r.col2, r.row2); }
+CellRange leftColumn(const CellRange &r)
+{
+    return CellRange(r.col1, r.row1, r.col1, r.row2);
+}
+CellRange rightColumn(const CellRange &r)
+{
+    return CellRange(r.col2, r.row1, r.col2, r.row2);
+}
+CellRange topRow(const CellRange &r)
+{
+    return CellRange(r.col1, r.row1, r.col2, r.row1);
+}
+CellRange bottomRow(const CellRange &r)
+{
+    return CellRange(r.col1, r.row2, r.col2, r.row2);
+}
 
 } // namespace
 
 bool FormatCommands::alignHorizontally(Workbook &workbook, int sheet, const CellRange &range, int tag)
 {
-    return workbook.editCells(sheet, range, QStringLiteral("对齐"),
-                              [tag](Cell &c) { c.format.alignment = horizontalAlignment(c.format.alignment, tag); });
+    return workbook.editCells(sheet, range, QStringLiteral("对齐"), [tag](Cell &c) {
+        c.format.alignment = horizontalAlignment(c.format.alignment, tag);
+    });
 }
 
 bool FormatCommands::alignVertically(Workbook &workbook, int sheet, const CellRange &range, int tag)
 {
-    return workbook.editCells(sheet, range, QStringLiteral("对齐"),
-                              [tag](Cell &c) { c.format.alignment = verticalAlignment(c.format.alignment, tag); });
+    return workbook.editCells(sheet, range, QStringLiteral("对齐"), [tag](Cell &c) {
+        c.format.alignment = verticalAlignment(c.format.alignment, tag);
+    });
 }
 
 int FormatCommands::styleBits(bool bold, bool italic, bool underline, bool strike)
 {
-    return (bold ? CellFormat::Bold : 0) | (italic ? CellFormat::Italic : 0) | (underline ? CellFormat::Underline : 0)
-           | (strike ? CellFormat::StrikeOut : 0);
+    return (bold ? CellFormat::Bold : 0) | (italic ? CellFormat::Italic : 0) |
+           (underline ? CellFormat::Underline : 0) | (strike ? CellFormat::StrikeOut : 0);
 }
 
 bool FormatCommands::setFontStyle(Workbook &workbook, int sheet, const CellRange &range, int bits)
@@ -86,19 +101,25 @@ bool FormatCommands::drawLines(Workbook &workbook, int sheet, const CellRange &r
         });
     case DrawKind::Box: {
         workbook.undoStack()->beginMacro(QStringLiteral("画框线"));
-        const bool ok = workbook.setBorder(sheet, leftColumn(range), BorderSide::Left, DrawnLine)
-                        && workbook.setBorder(sheet, topRow(range), BorderSide::Top, DrawnLine)
-                        && workbook.setBorder(sheet, rightColumn(range), BorderSide::Right, DrawnLine)
-                        && workbook.setBorder(sheet, bottomRow(range), BorderSide::Bottom, DrawnLine);
+        const bool ok = workbook.setBorder(sheet, leftColumn(range), BorderSide::Left, DrawnLine) &&
+                        workbook.setBorder(sheet, topRow(range), BorderSide::Top, DrawnLine) &&
+                        workbook.setBorder(sheet, rightColumn(range), BorderSide::Right, DrawnLine) &&
+                        workbook.setBorder(sheet, bottomRow(range), BorderSide::Bottom, DrawnLine);
         workbook.undoStack()->endMacro();
         return ok;
     }
-    case DrawKind::Left: return workbook.setBorder(sheet, range, BorderSide::Left, DrawnLine);
-    case DrawKind::Top: return workbook.setBorder(sheet, range, BorderSide::Top, DrawnLine);
-    case DrawKind::Right: return workbook.setBorder(sheet, range, BorderSide::Right, DrawnLine);
-    case DrawKind::Bottom: return workbook.setBorder(sheet, range, BorderSide::Bottom, DrawnLine);
-    case DrawKind::DiagonalUp: return workbook.setBorder(sheet, range, BorderSide::DiagonalUp, DrawnLine);
-    case DrawKind::DiagonalDown: return workbook.setBorder(sheet, range, BorderSide::DiagonalDown, DrawnLine);
+    case DrawKind::Left:
+        return workbook.setBorder(sheet, range, BorderSide::Left, DrawnLine);
+    case DrawKind::Top:
+        return workbook.setBorder(sheet, range, BorderSide::Top, DrawnLine);
+    case DrawKind::Right:
+        return workbook.setBorder(sheet, range, BorderSide::Right, DrawnLine);
+    case DrawKind::Bottom:
+        return workbook.setBorder(sheet, range, BorderSide::Bottom, DrawnLine);
+    case DrawKind::DiagonalUp:
+        return workbook.setBorder(sheet, range, BorderSide::DiagonalUp, DrawnLine);
+    case DrawKind::DiagonalDown:
+        return workbook.setBorder(sheet, range, BorderSide::DiagonalDown, DrawnLine);
     }
     return false;
 }
@@ -119,12 +140,24 @@ bool FormatCommands::clearLines(Workbook &workbook, int sheet, const CellRange &
         clearEdge(workbook, sheet, rightColumn(range), BorderSide::Right);
         clearEdge(workbook, sheet, bottomRow(range), BorderSide::Bottom);
         break;
-    case ClearKind::Left: clearEdge(workbook, sheet, range, BorderSide::Left); break;
-    case ClearKind::Right: clearEdge(workbook, sheet, range, BorderSide::Right); break;
-    case ClearKind::Top: clearEdge(workbook, sheet, range, BorderSide::Top); break;
-    case ClearKind::Bottom: clearEdge(workbook, sheet, range, BorderSide::Bottom); break;
-    case ClearKind::DiagonalUp: workbook.setBorder(sheet, range, BorderSide::DiagonalUp, CellBorder()); break;
-    case ClearKind::DiagonalDown: workbook.setBorder(sheet, range, BorderSide::DiagonalDown, CellBorder()); break;
+    case ClearKind::Left:
+        clearEdge(workbook, sheet, range, BorderSide::Left);
+        break;
+    case ClearKind::Right:
+        clearEdge(workbook, sheet, range, BorderSide::Right);
+        break;
+    case ClearKind::Top:
+        clearEdge(workbook, sheet, range, BorderSide::Top);
+        break;
+    case ClearKind::Bottom:
+        clearEdge(workbook, sheet, range, BorderSide::Bottom);
+        break;
+    case ClearKind::DiagonalUp:
+        workbook.setBorder(sheet, range, BorderSide::DiagonalUp, CellBorder());
+        break;
+    case ClearKind::DiagonalDown:
+        workbook.setBorder(sheet, range, BorderSide::DiagonalDown, CellBorder());
+        break;
     }
     workbook.undoStack()->endMacro();
     return true;

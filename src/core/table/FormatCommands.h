@@ -22,7 +22,16 @@ public:
 
     // Ribbon tags of the line commands.
     enum class DrawKind { Grid, Box, Left, Top, Right, Bottom, DiagonalUp, DiagonalDown };
-    enum class ClearKind { Grid = 0, Box = 1, Left = 2, Right = 3, Top = 4, Bottom = 5, DiagonalUp = 6, DiagonalDown = 7 };
+    enum class ClearKind {
+        Grid = 0,
+        Box = 1,
+        Left = 2,
+        Right = 3,
+        Top = 4,
+        Bottom = 5,
+        DiagonalUp = 6,
+        DiagonalDown = 7
+    };
 
     // Horizontal tags 1 (left), 4 (centre), 2 (right): alignment = (alignment AND 56) + tag.
     static int horizontalAlignment(int alignment, int tag) { return (alignment & 56) + tag; }

@@ -12,8 +12,8 @@ namespace {
 
 // Applies fn to the cells that match, as one undo step. Only stored cells can match, so the edit
 // covers the range around them rather than the whole (possibly huge) sheet.
-bool editStored(Workbook &workbook, int sheet, const QString &undoText, const std::function<bool(const Cell &)> &match,
-                const std::function<void(Cell &)> &fn)
+bool editStored(Workbook &workbook, int sheet, const QString &undoText,
+                const std::function<bool(const Cell &)> &match, const std::function<void(Cell &)> &fn)
 {
     if (!workbook.isValidSheet(sheet))
         return false;
@@ -52,7 +52,9 @@ bool SheetCleanup::clearTexts(Workbook &workbook, int sheet)
 {
     return editStored(
         workbook, sheet, QStringLiteral("清除文字"),
-        [](const Cell &c) { return isFreeNote(c.note) && !c.isReadOnly() && (!c.text.isEmpty() || c.hasFormula()); },
+        [](const Cell &c) {
+            return isFreeNote(c.note) && !c.isReadOnly() && (!c.text.isEmpty() || c.hasFormula());
+        },
         [](Cell &c) {
             c.text.clear();
             c.formula.clear();

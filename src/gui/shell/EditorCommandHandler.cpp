@@ -40,8 +40,9 @@ EditorCommandHandler::EditorCommandHandler(TmainDlg &main) : QObject(&main), m_m
         const char16_t *name;
         int tag;
         bool horizontal;
-    } alignments[] = {{u"actAlign_Left", 1, true},   {u"actAlign_Center", 4, true},    {u"actAlign_Right", 2, true},
-                      {u"actAlign_VTop", 8, false},  {u"actAlign_VCenter", 32, false}, {u"actAlign_VBottom", 16, false}};
+    } alignments[] = {{u"actAlign_Left", 1, true},      {u"actAlign_Center", 4, true},
+                      {u"actAlign_Right", 2, true},     {u"actAlign_VTop", 8, false},
+                      {u"actAlign_VCenter", 32, false}, {u"actAlign_VBottom", 16, false}};
     for (const auto &a : alignments) {
         const int tag = a.tag;
         if (a.horizontal)
@@ -67,9 +68,9 @@ EditorCommandHandler::EditorCommandHandler(TmainDlg &main) : QObject(&main), m_m
     {
         const char16_t *name;
         Draw kind;
-    } draws[] = {{u"actDraw_GridLine", Draw::Grid},        {u"actDraw_BoxLine", Draw::Box},
-                 {u"actDraw_LeftLine", Draw::Left},        {u"actDraw_TopLine", Draw::Top},
-                 {u"actDraw_RightLine", Draw::Right},      {u"actDraw_BottomLine", Draw::Bottom},
+    } draws[] = {{u"actDraw_GridLine", Draw::Grid},         {u"actDraw_BoxLine", Draw::Box},
+                 {u"actDraw_LeftLine", Draw::Left},         {u"actDraw_TopLine", Draw::Top},
+                 {u"actDraw_RightLine", Draw::Right},       {u"actDraw_BottomLine", Draw::Bottom},
                  {u"actDraw_ItalicLine", Draw::DiagonalUp}, {u"actDraw_UnItalicLine", Draw::DiagonalDown}};
     for (const auto &d : draws) {
         const int kind = int(d.kind);
@@ -79,22 +80,26 @@ EditorCommandHandler::EditorCommandHandler(TmainDlg &main) : QObject(&main), m_m
     {
         const char16_t *name;
         Clear kind;
-    } clears[] = {{u"actClear_GridLine", Clear::Grid},        {u"actClear_BoxLine", Clear::Box},
-                  {u"actClear_LeftLine", Clear::Left},        {u"actClear_RightLine", Clear::Right},
-                  {u"actClear_TopLine", Clear::Top},          {u"actClear_BottomLine", Clear::Bottom},
-                  {u"actClear_ItalicLine", Clear::DiagonalUp}, {u"actClear_UnItalicLine", Clear::DiagonalDown}};
+    } clears[] = {
+        {u"actClear_GridLine", Clear::Grid},         {u"actClear_BoxLine", Clear::Box},
+        {u"actClear_LeftLine", Clear::Left},         {u"actClear_RightLine", Clear::Right},
+        {u"actClear_TopLine", Clear::Top},           {u"actClear_BottomLine", Clear::Bottom},
+        {u"actClear_ItalicLine", Clear::DiagonalUp}, {u"actClear_UnItalicLine", Clear::DiagonalDown}};
     for (const auto &c : clears) {
         const int kind = int(c.kind);
         forward(c.name, [kind](TEditCellDlg *e) { e->clearLines(kind); });
     }
 
     const TSysSettingConfig &settings = main.settings();
-    forward(u"actProject_triangle",
-            [&settings](TEditCellDlg *e) { e->setSymbolPicture(settings.specialPicturePath(settings.trianglePicture())); });
-    forward(u"actProject_Rectange",
-            [&settings](TEditCellDlg *e) { e->setSymbolPicture(settings.specialPicturePath(settings.rectanglePicture())); });
-    forward(u"actProject_Circle",
-            [&settings](TEditCellDlg *e) { e->setSymbolPicture(settings.specialPicturePath(settings.circlePicture())); });
+    forward(u"actProject_triangle", [&settings](TEditCellDlg *e) {
+        e->setSymbolPicture(settings.specialPicturePath(settings.trianglePicture()));
+    });
+    forward(u"actProject_Rectange", [&settings](TEditCellDlg *e) {
+        e->setSymbolPicture(settings.specialPicturePath(settings.rectanglePicture()));
+    });
+    forward(u"actProject_Circle", [&settings](TEditCellDlg *e) {
+        e->setSymbolPicture(settings.specialPicturePath(settings.circlePicture()));
+    });
     forward(u"actProject_Specialsymbols", [](TEditCellDlg *e) { e->appendSpecialCharacter(); });
     QAction *readOnly = action(u"actCell_ReadOnly");
     forward(u"actCell_ReadOnly", [readOnly](TEditCellDlg *e) {
@@ -172,7 +177,8 @@ void EditorCommandHandler::watchActiveEditor()
         return;
     TEditCellDlg *e = window->editor();
     connect(e, &TEditCellDlg::cellLookShown, this, &EditorCommandHandler::showLook, Qt::UniqueConnection);
-    connect(e, &TEditCellDlg::undoStateChanged, this, &EditorCommandHandler::showUndoState, Qt::UniqueConnection);
+    connect(e, &TEditCellDlg::undoStateChanged, this, &EditorCommandHandler::showUndoState,
+            Qt::UniqueConnection);
 }
 
 void EditorCommandHandler::showLook(const TEditCellDlg::CellLook &look)

@@ -100,8 +100,8 @@ TEditCellDlg::TEditCellDlg(Prompter &prompter, QWidget *gridParent, QObject *par
     // A dragged column width leaves the current cell at the top left, as the grid always did.
     connect(m_grid, &CellGridView::OnEndSizeCol, this, [this] { m_grid->setCurrentCell(1, 1); });
     connect(m_grid, &CellGridView::OnKeyDown, this, [this](int key, Qt::KeyboardModifiers modifiers) {
-        const bool typing = key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde
-                            && !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
+        const bool typing = key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde &&
+                            !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
         if (typing && !mayUserEdit())
             refuseTemplateEdit();
     });
@@ -139,7 +139,8 @@ void TEditCellDlg::buildMenu()
     add(QStringLiteral("actBatchInput"), QStringLiteral("施工规范"), &TEditCellDlg::batchInput);
     add(QStringLiteral("actInsertBImg"), QStringLiteral("插入图片"), &TEditCellDlg::insertPicture);
     add(QStringLiteral("actClearBImg"), QStringLiteral("清除图片"), &TEditCellDlg::removeCellPicture);
-    add(QStringLiteral("actInsertFImg"), QStringLiteral("插入浮动图片"), &TEditCellDlg::insertFloatingPicture);
+    add(QStringLiteral("actInsertFImg"), QStringLiteral("插入浮动图片"),
+        &TEditCellDlg::insertFloatingPicture);
     add(QStringLiteral("actClearFImg"), QStringLiteral("清除浮动图片"), &TEditCellDlg::clearFloatingPictures);
     m_menu->addAction(addCommand(QStringLiteral("actReFill"), QStringLiteral("重填表格"), nullptr));
     connect(command(QStringLiteral("actReFill")), &QAction::triggered, this, &TEditCellDlg::refillRequested);
@@ -157,14 +158,20 @@ void TEditCellDlg::buildMenu()
     m_menu->addSeparator();
     QMenu *cad = m_menu->addMenu(QStringLiteral("AutoCAD"));
     cad->setObjectName(QStringLiteral("CadMenu"));
-    cad->addAction(addCommand(QStringLiteral("actCadBlank"), QStringLiteral("空白图形"), &TEditCellDlg::blankDrawing));
-    cad->addAction(addCommand(QStringLiteral("actCadImport"), QStringLiteral("导入图片"), &TEditCellDlg::importDrawing));
-    cad->addAction(addCommand(QStringLiteral("actCadEdit"), QStringLiteral("编辑图片"), &TEditCellDlg::editDrawing));
-    cad->addAction(addCommand(QStringLiteral("actCadExport"), QStringLiteral("导出图片"), &TEditCellDlg::exportDrawing));
+    cad->addAction(
+        addCommand(QStringLiteral("actCadBlank"), QStringLiteral("空白图形"), &TEditCellDlg::blankDrawing));
+    cad->addAction(
+        addCommand(QStringLiteral("actCadImport"), QStringLiteral("导入图片"), &TEditCellDlg::importDrawing));
+    cad->addAction(
+        addCommand(QStringLiteral("actCadEdit"), QStringLiteral("编辑图片"), &TEditCellDlg::editDrawing));
+    cad->addAction(
+        addCommand(QStringLiteral("actCadExport"), QStringLiteral("导出图片"), &TEditCellDlg::exportDrawing));
     QMenu *sheets = m_menu->addMenu(QStringLiteral("表页"));
     sheets->setObjectName(QStringLiteral("SheetMenu"));
-    sheets->addAction(addCommand(QStringLiteral("actSheetAppend"), QStringLiteral("追加表页"), &TEditCellDlg::appendSheet));
-    sheets->addAction(addCommand(QStringLiteral("actSheetDelete"), QStringLiteral("删除表页"), &TEditCellDlg::deleteSheet));
+    sheets->addAction(
+        addCommand(QStringLiteral("actSheetAppend"), QStringLiteral("追加表页"), &TEditCellDlg::appendSheet));
+    sheets->addAction(
+        addCommand(QStringLiteral("actSheetDelete"), QStringLiteral("删除表页"), &TEditCellDlg::deleteSheet));
     QAction *before = addCommand(QStringLiteral("actSheetBefore"), QStringLiteral("当前表页前插入"), nullptr);
     connect(before, &QAction::triggered, this, [this] { insertSheet(false); });
     QAction *after = addCommand(QStringLiteral("actSheetAfter"), QStringLiteral("当前表页后插入"), nullptr);
@@ -173,7 +180,8 @@ void TEditCellDlg::buildMenu()
     sheets->addAction(after);
     m_menu->addSeparator();
     add(QStringLiteral("actPaint"), QStringLiteral("画图程序"), &TEditCellDlg::runPaintProgram);
-    add(QStringLiteral("actClearBackColor"), QStringLiteral("清除单元格底色"), &TEditCellDlg::clearBackColours);
+    add(QStringLiteral("actClearBackColor"), QStringLiteral("清除单元格底色"),
+        &TEditCellDlg::clearBackColours);
     add(QStringLiteral("actPrintScale"), QStringLiteral("打印比例"), &TEditCellDlg::editPrintScale);
     add(QStringLiteral("actClearBlankRows"), QStringLiteral("清除空白行"), &TEditCellDlg::clearBlankLines);
     add(QStringLiteral("actClearText"), QStringLiteral("清除文字"), &TEditCellDlg::clearTexts);
@@ -270,9 +278,10 @@ void TEditCellDlg::onDoubleClick(int col, int row)
         return;
     const Cell &cell = m_workbook->cell(sheet(), col, row);
     if (cell.isReadOnly()) {
-        if (cell.note.isEmpty() || cell.note == QLatin1String("BH") || cell.note.contains(QStringLiteral("}]"))) {
-            if (m_prompter.ask(QStringLiteral("当前单元格为只读单元格，是否自动取消?"), Prompter::Buttons::YesNo)
-                == Prompter::Answer::Yes) {
+        if (cell.note.isEmpty() || cell.note == QLatin1String("BH") ||
+            cell.note.contains(QStringLiteral("}]"))) {
+            if (m_prompter.ask(QStringLiteral("当前单元格为只读单元格，是否自动取消?"),
+                               Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
                 m_workbook->setInputKind(sheet(), CellRange(col, row), Cell::InputNormal);
                 m_grid->setCurrentCell(col, row);
             }
@@ -304,11 +313,10 @@ void TEditCellDlg::onEditFinished(int col, int row, const QString &text)
     if (text == m_textBeforeEdit || m_textBeforeEdit.isEmpty())
         return;
     bool restore = true;
-    if (m_valuePicked
-        && m_prompter.ask(QStringLiteral("该单元格为关联单元格，确定取消单元格关联？"), Prompter::Buttons::YesNo)
-               == Prompter::Answer::Yes) {
-        restore = !(m_session && CellBindings::remove(m_session->connection(), *m_workbook, m_nodeId, sheet(), col,
-                                                      row, CellBindings::BackColour::White));
+    if (m_valuePicked && m_prompter.ask(QStringLiteral("该单元格为关联单元格，确定取消单元格关联？"),
+                                        Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
+        restore = !(m_session && CellBindings::remove(m_session->connection(), *m_workbook, m_nodeId, sheet(),
+                                                      col, row, CellBindings::BackColour::White));
     }
     if (restore)
         m_workbook->setCellText(sheet(), col, row, m_textBeforeEdit);
@@ -470,7 +478,8 @@ void TEditCellDlg::appendSpecialCharacter()
         return;
     const QString settingIni = programFile(QStringLiteral("Setting.ini"));
     if (const auto symbol = TSpecialCharDlg::getSymbol(dialogParent(), settingIni))
-        m_workbook->setCellText(sheet(), at.col, at.row, m_workbook->cell(sheet(), at.col, at.row).text + *symbol);
+        m_workbook->setCellText(sheet(), at.col, at.row,
+                                m_workbook->cell(sheet(), at.col, at.row).text + *symbol);
 }
 
 void TEditCellDlg::undo()
@@ -884,7 +893,8 @@ bool TEditCellDlg::cadReady()
 {
     if (!hasDocument() || !m_session)
         return false;
-    const ExternalTools::CadCheck check = ExternalTools(programFile(QStringLiteral("Setting.ini"))).checkCad();
+    const ExternalTools::CadCheck check =
+        ExternalTools(programFile(QStringLiteral("Setting.ini"))).checkCad();
     if (!check.ok)
         m_prompter.inform(check.message);
     return check.ok;
@@ -900,10 +910,10 @@ QString TEditCellDlg::renderDrawing(const QString &drawing)
     const CellPos at = current();
     const QString image = tempFile(QStringLiteral("Temp.bmp"));
     QFile::remove(image);
-    const ExternalTools::Command renderer = ExternalTools(programFile(QStringLiteral("Setting.ini")))
-                                                .cadRenderer(drawing, image,
-                                                             drawingSize(*m_workbook, sheet(),
-                                                                         m_workbook->mergeRange(sheet(), at.col, at.row)));
+    const ExternalTools::Command renderer =
+        ExternalTools(programFile(QStringLiteral("Setting.ini")))
+            .cadRenderer(drawing, image,
+                         drawingSize(*m_workbook, sheet(), m_workbook->mergeRange(sheet(), at.col, at.row)));
     if (!renderer.isValid() || !runAndWait(renderer.program, renderer.arguments) || QImage(image).isNull())
         return {};
     return image;
@@ -932,7 +942,8 @@ bool TEditCellDlg::storeDrawing(const QString &drawing)
 {
     const CellPos at = current();
     bool created = false;
-    if (!DrawingStore(m_session->connection()).store({m_nodeId, sheet(), at.col, at.row}, fileBytes(drawing), &created))
+    if (!DrawingStore(m_session->connection())
+             .store({m_nodeId, sheet(), at.col, at.row}, fileBytes(drawing), &created))
         return false;
     if (created)
         m_newDrawings << QStringLiteral("%1,%2,%3").arg(sheet()).arg(at.col).arg(at.row);
@@ -956,7 +967,8 @@ void TEditCellDlg::blankDrawing()
     QFile::remove(copy);
     if (!QFile::copy(source, copy))
         return drawingFailed();
-    const ExternalTools::Command editor = ExternalTools(programFile(QStringLiteral("Setting.ini"))).cadEditor(copy);
+    const ExternalTools::Command editor =
+        ExternalTools(programFile(QStringLiteral("Setting.ini"))).cadEditor(copy);
     if (!runAndWait(editor.program, editor.arguments))
         return drawingFailed();
     const QString image = renderDrawing(copy);
@@ -995,7 +1007,8 @@ void TEditCellDlg::editDrawing()
     QFile::remove(copy);
     if (!writeFile(saved, *content) || !QFile::copy(saved, copy))
         return drawingFailed();
-    const ExternalTools::Command editor = ExternalTools(programFile(QStringLiteral("Setting.ini"))).cadEditor(copy);
+    const ExternalTools::Command editor =
+        ExternalTools(programFile(QStringLiteral("Setting.ini"))).cadEditor(copy);
     if (!runAndWait(editor.program, editor.arguments))
         return drawingFailed();
     const QString image = renderDrawing(copy);

@@ -71,7 +71,10 @@ public:
     void setNode(const QString &nodeId, int nodeType);
     QString nodeId() const { return m_nodeId; }
     int nodeType() const { return m_nodeType; }
-    bool hasDocument() const { return !m_nodeId.isEmpty() && (m_nodeType == TemplateNode || m_nodeType == TableNode); }
+    bool hasDocument() const
+    {
+        return !m_nodeId.isEmpty() && (m_nodeType == TemplateNode || m_nodeType == TableNode);
+    }
     // The project window's template-edit toggle ("模板编辑") and template-editing mode.
     void setTemplateToggle(bool on) { m_templateToggle = on; }
     // The mode change: "清除空白行" is offered only while the mode is on (and from the start).

@@ -55,9 +55,12 @@ TEST(FormatCommands, AlignmentArithmeticKeepsTheOtherDirection)
     };
     // Horizontal: (a AND 56) + tag; vertical: tag + (a AND 7).
     const Case cases[] = {
-        {0, 1, true, 1},           {CellFormat::AlignRight | CellFormat::AlignBottom, 4, true, 4 + 16},
-        {4 + 32, 2, true, 2 + 32}, {0, 8, false, 8},
-        {2 + 16, 32, false, 2 + 32}, {4 + 8, 16, false, 4 + 16},
+        {0, 1, true, 1},
+        {CellFormat::AlignRight | CellFormat::AlignBottom, 4, true, 4 + 16},
+        {4 + 32, 2, true, 2 + 32},
+        {0, 8, false, 8},
+        {2 + 16, 32, false, 2 + 32},
+        {4 + 8, 16, false, 4 + 16},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " tag " << c.tag);
@@ -166,8 +169,8 @@ TEST(SheetCleanup, ColoursTextsAndTipsSpareBoundAndFixedCells)
         workbook.setCellTip(0, col, 1, u"tip"_s);
         workbook.setBackColor(0, CellRange(col, 1), yellow);
     }
-    workbook.setCellNote(0, 2, 1, u"工程名称"_s);   // bound
-    workbook.setCellNote(0, 3, 1, u"{[x}]"_s);       // free marker
+    workbook.setCellNote(0, 2, 1, u"工程名称"_s); // bound
+    workbook.setCellNote(0, 3, 1, u"{[x}]"_s);    // free marker
     workbook.setInputKind(0, CellRange(4, 1), Cell::InputReadOnly);
     workbook.setCellFormula(0, 1, 2, u"=1+1"_s);
 
@@ -232,16 +235,19 @@ TEST(CellBindings, RemovalTouchesOnlyThisTablesRow)
     const QString path = dir.filePath(u"p.zlpk"_s);
     const QString tableA = u"B0000000-0000-0000-0000-00000000000A"_s;
     const QString tableB = u"B0000000-0000-0000-0000-00000000000B"_s;
-    ASSERT_TRUE(ProjectBuilder::build(path, {{u"001"_s, u"表A"_s, 2, true, tableA}, {u"002"_s, u"表B"_s, 2, true, tableB}}));
+    ASSERT_TRUE(ProjectBuilder::build(
+        path, {{u"001"_s, u"表A"_s, 2, true, tableA}, {u"002"_s, u"表B"_s, 2, true, tableB}}));
     DbConnection db;
     ASSERT_TRUE(db.open(path));
     for (const QString &id : {tableA, tableB})
-        ASSERT_TRUE(db.execute(u"insert into zl_CellInfo(clif_ManagerInfoID, clif_ContentInfoID, clif_Sheet, clif_Row, "
-                               "clif_Col, clif_Type, clif_CodeName) values(?, 'X', 0, 4, 3, 4, '工程名称')"_s,
-                               {id}));
-    ASSERT_TRUE(db.execute(u"insert into zl_CellInfo(clif_ManagerInfoID, clif_ContentInfoID, clif_Sheet, clif_Row, "
-                           "clif_Col, clif_Type) values(?, 'Y', 0, 5, 3, 0)"_s,
-                           {tableA}));
+        ASSERT_TRUE(db.execute(
+            u"insert into zl_CellInfo(clif_ManagerInfoID, clif_ContentInfoID, clif_Sheet, clif_Row, "
+            "clif_Col, clif_Type, clif_CodeName) values(?, 'X', 0, 4, 3, 4, '工程名称')"_s,
+            {id}));
+    ASSERT_TRUE(
+        db.execute(u"insert into zl_CellInfo(clif_ManagerInfoID, clif_ContentInfoID, clif_Sheet, clif_Row, "
+                   "clif_Col, clif_Type) values(?, 'Y', 0, 5, 3, 0)"_s,
+                   {tableA}));
     Workbook workbook;
     workbook.setCellNote(0, 3, 4, u"工程名称"_s);
     workbook.setBackColor(0, CellRange(3, 4), workbook.colorIndex(qRgb(244, 235, 117)));
@@ -288,8 +294,9 @@ TEST(DrawingStore, OneRecordPerCell)
 TEST(BatchInputList, EntriesFromParamSet)
 {
     TempProgramDir dir;
-    const QString ini = dir.write(u"ParamSet.ini"_s, u"[Param]\r\ncount=3\r\nNum1=计量单位:m,㎡,t\r\nNum2=只有名称\r\n"
-                                                  "Num3=施工单位:项目部,资料员\r\n[PhoneList]\r\ncount=1\r\n"_s.toUtf8());
+    const QString ini =
+        dir.write(u"ParamSet.ini"_s, u"[Param]\r\ncount=3\r\nNum1=计量单位:m,㎡,t\r\nNum2=只有名称\r\n"
+                                     "Num3=施工单位:项目部,资料员\r\n[PhoneList]\r\ncount=1\r\n"_s.toUtf8());
     const QList<BatchInputList::Entry> entries = BatchInputList::read(ini);
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries.at(0).type, u"计量单位"_s);
@@ -315,8 +322,9 @@ TEST(ExternalTools, CadMessagesAndCommands)
     EXPECT_EQ(ExternalTools(ini).checkCad().message, u"未找到Autocad程序"_s);
     EXPECT_FALSE(ExternalTools(ini).cadRenderer(u"a.dwg"_s, u"a.bmp"_s, {10, 20}).isValid());
 
-    dir.write(u"Setting.ini"_s, "[AutoCADVersion]\nID=2\nEFileName=sh\nConverter=render \"--in={drawing}\" {image} "
-                                "{width}x{height}\n[PaintProgram]\nEFileName=mypaint\n");
+    dir.write(u"Setting.ini"_s,
+              "[AutoCADVersion]\nID=2\nEFileName=sh\nConverter=render \"--in={drawing}\" {image} "
+              "{width}x{height}\n[PaintProgram]\nEFileName=mypaint\n");
     const ExternalTools tools(ini);
     EXPECT_TRUE(tools.checkCad().ok) << "a program on the search path counts";
     const ExternalTools::Command render = tools.cadRenderer(u"/t/a b.dwg"_s, u"/t/x.bmp"_s, {120, 63});
