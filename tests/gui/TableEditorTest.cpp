@@ -239,7 +239,19 @@ TEST_F(TableEditorTest, TypingIntoABoundCellAsksAndRemovesOnlyThisTablesBinding)
 TEST_F(TableEditorTest, ReadOnlyCellsAndTemplatesAreProtected)
 {
     ASSERT_NE(openProject(), nullptr);
-    showTable();
+    TEditCellDlg *editor = showTable();
+
+    // A bound cell hands the double click to its binding, without a question.
+    int boundClicks = 0;
+    QObject::connect(editor, &TEditCellDlg::boundCellDoubleClicked, [&boundClicks](int col, int row) {
+        EXPECT_EQ(col, 2);
+        EXPECT_EQ(row, 2);
+        ++boundClicks;
+    });
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
+    EXPECT_EQ(boundClicks, 1);
+    grid()->cancelEdit();
 
     // A fixed cell asks; yes makes it typable.
     prompter.push(Answer::No);

@@ -277,14 +277,13 @@ void TEditCellDlg::onDoubleClick(int col, int row)
     if (m_workbook->isReadOnly())
         return;
     const Cell &cell = m_workbook->cell(sheet(), col, row);
-    if (cell.isReadOnly()) {
-        if (cell.note.isEmpty() || cell.note == QLatin1String("BH") ||
-            cell.note.contains(QStringLiteral("}]"))) {
-            if (m_prompter.ask(QStringLiteral("当前单元格为只读单元格，是否自动取消?"),
-                               Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
-                m_workbook->setInputKind(sheet(), CellRange(col, row), Cell::InputNormal);
-                m_grid->setCurrentCell(col, row);
-            }
+    const bool plainNote =
+        cell.note.isEmpty() || cell.note == QLatin1String("BH") || cell.note.contains(QStringLiteral("}]"));
+    if (cell.isReadOnly() && plainNote) {
+        if (m_prompter.ask(QStringLiteral("当前单元格为只读单元格，是否自动取消?"),
+                           Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
+            m_workbook->setInputKind(sheet(), CellRange(col, row), Cell::InputNormal);
+            m_grid->setCurrentCell(col, row);
         }
         return;
     }
