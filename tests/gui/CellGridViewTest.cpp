@@ -73,6 +73,19 @@ TEST_F(CellGridViewTest, TypingEditsTheCellAndEnterCommitsAndMovesDown)
     EXPECT_EQ(text(2, 3), QString());
 }
 
+TEST_F(CellGridViewTest, ADoubleClickEditsTheCellUnderTheMouse)
+{
+    click(2, 3);
+    // A double click that arrives without its own press first (as some platforms send it).
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, centre(5, 7));
+    ASSERT_TRUE(view.isEditing());
+    EXPECT_EQ(view.currentCell(), (CellPos{5, 7}));
+    type(u"ok"_s);
+    press(Qt::Key_Return);
+    EXPECT_EQ(text(5, 7), u"ok"_s);
+    EXPECT_EQ(text(2, 3), QString());
+}
+
 TEST_F(CellGridViewTest, ReadOnlyCellsAndWorkbooksRefuseEditing)
 {
     workbook.setInputKind(0, CellRange(2, 2), Cell::InputReadOnly);

@@ -4,6 +4,8 @@
 
 #include "core/shell/TSysSettingConfig.h"
 #include "core/store/DbConnection.h"
+#include "core/workbook/Cell.h"
+#include "core/workbook/Sheet.h"
 #include "core/workbook/Workbook.h"
 #include "gui/shell/TmainDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
@@ -167,6 +169,20 @@ TEST_F(DocumentTreeWindowTest, TemplatesAreReadOnlyUntilATemplateSwitchIsOn)
     EXPECT_FALSE(workbook->isReadOnly());
 }
 
+TEST_F(DocumentTreeWindowTest, RefillFromTheRibbonReplacesTheShownTableWithItsTemplate)
+{
+    TZlInfoEditDlg *window = openSample();
+    ASSERT_NE(window, nullptr);
+    window->tree()->focusNode(Table1);
+    window->editor()->workbook()->setCellText(0, 1, 1, u"将被覆盖"_s);
+    idle();
+    ASSERT_TRUE(main->action(u"actProject_ClearCell"_s)->isEnabled());
+    main->action(u"actProject_ClearCell"_s)->trigger();
+    EXPECT_EQ(shownText(window), u"模板"_s);
+    window->tree()->focusNode(Table2);
+    EXPECT_EQ(storedText(window->session().workingCopyPath(), Table1), u"模板"_s);
+}
+
 TEST_F(DocumentTreeWindowTest, GoToNodeOpensThePathAndFocusesTheNode)
 {
     TZlInfoEditDlg *window = openSample();
@@ -314,6 +330,68 @@ TEST_F(DocumentTreeWindowTest, CopiedTemplatesPasteOnlyIntoTheirOwnWindow)
     window->closeForExit();
     settle();
     EXPECT_TRUE(TreeCopyBuffer::instance().isEmpty());
+}
+
+TEST_F(DocumentTreeWindowTest, ConcreteTableOfTheBundledTemplateIsMadeFilledAndEvaluated)
+{
+    const QString path = dir.filePath(u"用户工程/混凝土.zlpk"_s);
+    QDir().mkpath(dir.filePath(u"用户工程"_s));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSEL_PROGRAM_DIR) + u"/模板/土建/建筑工程质量验收资料.zlpk"_s, path));
+    TmainDlg &w = start();
+    TZlInfoEditDlg *window = w.openProject(path);
+    ASSERT_NE(window, nullptr);
+    settle();
+    DocumentTreeView *tree = window->tree();
+    const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                                       u"混凝土试块强度"_s, 1, Qt::MatchStartsWith | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    const QString templateId = found.first().data(DocumentTreeView::IdRole).toString();
+    tree->goToNode(templateId);
+    watchdog.expect([](QWidget *dialog) {
+        auto *names = qobject_cast<TSelectCellNodeDlg *>(dialog);
+        ASSERT_NE(names, nullptr);
+        names->textBox()->setPlainText(u"一号楼基础"_s);
+        names->accept();
+    });
+    window->treeCommands()->nodeDoubleClicked();
+    ASSERT_EQ(tree->currentNodeName(), u"一号楼基础"_s);
+    const QString tableId = tree->currentNodeId();
+
+    // The user types the class and twelve results below the column markers.
+    Workbook *book = window->editor()->workbook();
+    EXPECT_FALSE(book->isReadOnly());
+    const Sheet &sheet = book->sheet(0);
+    CellPos level{0, 0}, verdict{0, 0};
+    QList<CellPos> valueCells;
+    for (const CellPos pos : sheet.usedCells()) {
+        const QString note = sheet.cell(pos.col, pos.row).note;
+        if (note == u"[Level]"_s)
+            level = pos;
+        else if (note == u"[PDResult]"_s)
+            verdict = pos;
+    }
+    for (int col = 1; col < sheet.colCount(); ++col)
+        for (int row = 1; row < sheet.rowCount(); ++row)
+            if (sheet.cell(col, row).note == u"[Data]"_s)
+                for (int r = row + 1; r < sheet.rowCount() && !sheet.cell(col, r).isReadOnly(); ++r)
+                    valueCells << CellPos{col, r};
+    ASSERT_GT(level.col, 0);
+    ASSERT_GT(verdict.col, 0);
+    const QList<double> values = {38.5, 36.2, 41.0, 35.4, 39.8, 37.6, 34.1, 40.2, 36.9, 38.8, 33.5, 39.1};
+    ASSERT_GE(valueCells.size(), values.size());
+    book->setCellText(0, level.col, level.row, u"C30"_s);
+    for (int i = 0; i < values.size(); ++i)
+        book->setCellText(0, valueCells.at(i).col, valueCells.at(i).row, Cell::numberText(values.at(i)));
+
+    idle();
+    ASSERT_TRUE(w.action(u"actHutCal"_s)->isEnabled());
+    w.action(u"actHutCal"_s)->trigger();
+    EXPECT_EQ(book->cell(0, verdict.col, verdict.row).text, u"合格"_s);
+
+    // The verdict is kept when the user moves on.
+    tree->goToNode(templateId);
+    tree->goToNode(tableId);
+    EXPECT_EQ(window->editor()->workbook()->cell(0, verdict.col, verdict.row).text, u"合格"_s);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "gui/shell/TmainDlg.h"
 #include "gui/store/TChoosetemplateDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
+#include "gui/store/TreeCommandHandler.h"
 #include "gui/store/TZlOpenDialog.h"
 
 #include <QDir>
@@ -39,6 +40,10 @@ ProjectCommandHandler::ProjectCommandHandler(TmainDlg &main)
     c.wire(QStringLiteral("actFile_Save"), this, [this] { save(); });
     c.wire(QStringLiteral("actProject_SaveAs"), this, [this] { saveAs(); });
     c.wire(QStringLiteral("actProject_Close"), this, [this] { closeProject(); });
+    c.wire(QStringLiteral("actProject_ClearCell"), this, [this] {
+        if (TZlInfoEditDlg *window = m_main.activeProjectWindow())
+            window->treeCommands()->refillTable();
+    });
     c.wire(QStringLiteral("act_Close"), this, [this] { m_main.close(); });
     c.wire(QStringLiteral("act_FileBack"), this, [this] { editBackupInterval(); });
     connect(c.historyMenu(), &QMenu::triggered, this,

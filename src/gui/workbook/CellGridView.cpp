@@ -540,6 +540,9 @@ void CellGridView::mouseDoubleClickEvent(QMouseEvent *event)
     if (!m_workbook || cell.col <= 0 || cell.row <= 0)
         return;
     const CellRange target = m_workbook->mergeRange(sheet(), cell.col, cell.row);
+    // The double-clicked cell is the one edited, even when no press made it current first.
+    if (currentCell() != CellPos{target.col1, target.row1})
+        setCurrentCell(target.col1, target.row1);
     emit OnMouseDClick(target.col1, target.row1);
     if (m_workbook->cell(sheet(), target.col1, target.row1).controlKind != Cell::ControlCheckBox)
         editCurrentCell();
