@@ -23,6 +23,9 @@ if [[ ! -f "$build/build.ninja" ]]; then
     exit 1
 fi
 ninja -C "$build" bench_exchange tessel-cli >/dev/null
+if ! grep -q 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt"; then
+    echo "note: $build is not a Release build; timings will be slower than they should be" >&2
+fi
 bench="$build/bench/bench_exchange"
 cli="$build/program/tessel-cli"
 
@@ -39,6 +42,10 @@ elapsed() { echo "$2 - $1" | bc; }
 profile="file://$work/lo-profile"
 "$office" -env:UserInstallation="$profile" --headless --convert-to pdf --outdir "$work/lo-warm" \
     "$work/forms/form-001.xlsx" >/dev/null 2>&1 || true
+
+echo "date:        $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "machine:     $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "LibreOffice: $("$office" --version 2>/dev/null | head -1)"
 
 t0=$(now)
 "$office" -env:UserInstallation="$profile" --headless --convert-to pdf --outdir "$work/lo-pdf" \
@@ -64,6 +71,12 @@ ts_xlsx=$(elapsed "$t1" "$t2")
 
 lo_pdf_files=$(ls "$work/lo-pdf" | wc -l)
 lo_xlsx_files=$(ls "$work/lo-xlsx" | wc -l)
+ts_pdf_files=$(ls "$work/ts-pdf" | wc -l)
+ts_xlsx_files=$(ls "$work/ts-xlsx" | wc -l)
+if [[ $ts_pdf_files -ne $count || $ts_xlsx_files -ne $count ]]; then
+    echo "tessel-cli wrote $ts_pdf_files PDF and $ts_xlsx_files .xlsx files for $count forms" >&2
+    exit 1
+fi
 
 printf '\n%d forms                     LibreOffice      tessel-cli       speed-up\n' "$count"
 printf '.xlsx -> .pdf           %10.2f s    %10.2f s    %8.1fx   (%d PDF files from LibreOffice)\n' \
