@@ -16,6 +16,7 @@
 #include "gui/tree/DocumentTreeView.h"
 #include "gui/tree/TFindCellDlg.h"
 #include "gui/tree/TSelectCellNodeDlg.h"
+#include "gui/tree/TShowHideTemplateDlg.h"
 #include "gui/workbook/CellGridView.h"
 
 #include <QAction>
@@ -281,6 +282,44 @@ TEST_F(DocumentTreeWindowTest, BatchCreationMakesTablesUnderTheTemplateAndShowsT
     EXPECT_EQ(node->child(2)->text(), u"一层"_s);
     EXPECT_EQ(node->child(3)->text(), u"二层"_s);
     EXPECT_EQ(tree->currentNodeId(), node->child(0)->data(DocumentTreeView::IdRole).toString());
+}
+
+TEST_F(DocumentTreeWindowTest, AddTemplatesShowsTickedHiddenNodesAgain)
+{
+    TZlInfoEditDlg *window = openSample();
+    ASSERT_NE(window, nullptr);
+    DocumentTreeView *tree = window->tree();
+    tree->focusNode(TemplateId);
+    prompter.push(Answer::Yes);
+    window->treeCommands()->action(u"act_DeleteCell"_s)->trigger();
+    ASSERT_EQ(tree->item(TemplateId), nullptr);
+
+    watchdog.expect([](QWidget *dialog) {
+        auto *visibility = qobject_cast<TShowHideTemplateDlg *>(dialog);
+        ASSERT_NE(visibility, nullptr);
+        const QList<TreeNodeRow> &rows = visibility->data().rows;
+        int hidden = -1, shown = -1;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).id == TemplateId)
+                hidden = i;
+            if (rows.at(i).id == DirId)
+                shown = i;
+        }
+        ASSERT_GE(hidden, 0);
+        ASSERT_GE(shown, 0);
+        EXPECT_EQ(visibility->tree()->topLevelItemCount(), 2);
+        // Visible nodes cannot be unticked; the hidden template can be ticked.
+        visibility->clickRow(shown);
+        EXPECT_TRUE(visibility->data().ticks.isTicked(shown));
+        EXPECT_FALSE(visibility->data().ticks.isTicked(hidden));
+        visibility->clickRow(hidden);
+        EXPECT_TRUE(visibility->data().ticks.isTicked(hidden));
+        visibility->accept();
+    });
+    window->treeCommands()->action(u"act_AddSelfTemplate"_s)->trigger();
+    EXPECT_EQ(watchdog.pending(), 0);
+    ASSERT_NE(tree->item(TemplateId), nullptr);
+    EXPECT_EQ(tree->item(TemplateId)->parent(), tree->item(DirId));
 }
 
 TEST_F(DocumentTreeWindowTest, NameListKeepsFifteenLines)
