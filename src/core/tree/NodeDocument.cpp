@@ -85,6 +85,7 @@ bool NodeDocument::load(const QString &nodeId, Workbook &workbook, QString *erro
     workbook.resetHistory();
     workbook.setCurrentSheet(0);
     workbook.setCurrentCell(0, 1, 1);
+    workbook.setSelection(0, workbook.mergeRange(0, 1, 1));
     return true;
 }
 

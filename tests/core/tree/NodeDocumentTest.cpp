@@ -69,6 +69,8 @@ TEST_F(NodeDocumentTest, LoadingReplacesOldDefaultMarginsAndLooksUnchanged)
     EXPECT_EQ(workbook.cell(0, 1, 1).text, u"原文"_s);
     EXPECT_EQ(workbook.printSettings(0).margins, (std::array<int, 4>{150, 200, 150, 200}));
     EXPECT_FALSE(workbook.isModified());
+    EXPECT_EQ(workbook.currentCell(0), (CellPos{1, 1}));
+    EXPECT_EQ(workbook.selection(0), CellRange(1, 1));
 
     // Only looking at a table is no change of the project.
     EXPECT_EQ(document.writeBack(workbook), NodeDocument::WriteBack::Unchanged);
@@ -81,6 +83,8 @@ TEST_F(NodeDocumentTest, WritingBackAnEditMarksTheProjectAndDatesTheNode)
     ASSERT_TRUE(document.load(TableId, workbook));
     const QString file = document.filePath();
     workbook.setCellText(0, 2, 2, u"新值"_s);
+    workbook.setCurrentCell(0, 2, 3);
+    workbook.setSelection(0, CellRange(2, 3));
     EXPECT_EQ(document.writeBack(workbook), NodeDocument::WriteBack::Changed);
     EXPECT_TRUE(session.isModified());
     EXPECT_EQ(column(u"main_EditDate"_s), u"2026-12-13"_s);
@@ -89,6 +93,7 @@ TEST_F(NodeDocumentTest, WritingBackAnEditMarksTheProjectAndDatesTheNode)
     Workbook again;
     ASSERT_TRUE(document.load(TableId, again));
     EXPECT_EQ(again.cell(0, 2, 2).text, u"新值"_s);
+    EXPECT_EQ(again.selection(0), CellRange(1, 1)) << "a shown table starts at its first cell";
 }
 
 TEST_F(NodeDocumentTest, ANodeDeletedMeanwhileStoresNothingAndAMissingNodeLoadsEmpty)
