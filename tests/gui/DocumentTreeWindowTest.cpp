@@ -219,6 +219,7 @@ TEST_F(DocumentTreeWindowTest, NewDirectoryRenameAndDeleteThroughTheMenuCommands
     TreeCommandHandler *commands = window->treeCommands();
 
     tree->focusNode(DirId);
+    tree->view()->expand(tree->item(TemplateId)->index());
     watchdog.expect([](QWidget *dialog) {
         auto *rename = qobject_cast<TRenameDlg *>(dialog);
         ASSERT_NE(rename, nullptr);
@@ -232,6 +233,8 @@ TEST_F(DocumentTreeWindowTest, NewDirectoryRenameAndDeleteThroughTheMenuCommands
     EXPECT_EQ(tree->currentNodeName(), u"新\"目录"_s);
     EXPECT_EQ(tree->item(added)->parent(), tree->item(DirId));
     EXPECT_EQ(tree->row(added).idxCode, u"001001002"_s);
+    EXPECT_TRUE(tree->view()->isExpanded(tree->item(DirId)->index()));
+    EXPECT_FALSE(tree->view()->isExpanded(tree->item(TemplateId)->index())) << "the other children close";
     EXPECT_TRUE(window->isPlaceholderShown());
 
     // A table is renamed by a double click's command; the first node keeps its name.

@@ -273,9 +273,12 @@ void TreeCommandHandler::newDirectory()
     if (!result.ok() || result.nodes.isEmpty())
         return;
     addRows(result);
-    if (!parent.isEmpty())
-        m_window.tree()->expandAlone(parent);
-    m_window.tree()->focusNode(result.nodes.first().id);
+    const QString added = result.nodes.first().id;
+    // The parent opens with only the new directory's branch shown.
+    if (const QStandardItem *parentItem = m_window.tree()->item(parent))
+        m_window.tree()->view()->expand(parentItem->index());
+    m_window.tree()->expandAlone(added);
+    m_window.tree()->focusNode(added);
 }
 
 void TreeCommandHandler::newTemplate()
