@@ -116,6 +116,13 @@ QVariant DbConnection::scalar(const QString &sql, const QVariantList &params) co
     return query.value(0);
 }
 
+QString DbConnection::quoteIdentifier(const QString &name)
+{
+    QString inner = name;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
 QStringList DbConnection::columns(const QString &table) const
 {
     QStringList names;

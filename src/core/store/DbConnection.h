@@ -44,6 +44,9 @@ public:
     // Column names of a table, empty when the table cannot be read.
     QStringList columns(const QString &table) const;
     bool hasTable(const QString &table) const;
+    // An identifier read from a file's schema, quoted for a statement: a project file comes from
+    // outside, so even its column names must not be able to change what a statement does.
+    static QString quoteIdentifier(const QString &name);
     // Writes a compacted, consistent copy of the whole database to `target` (which must not exist).
     bool vacuumInto(const QString &target);
 

@@ -30,13 +30,16 @@ bool NodeRows::copy(DbConnection &db, const QList<OwnedTable> &tables, const QSt
         const QStringList columns = db.columns(owned.table);
         if (columns.isEmpty())
             continue;
-        // Table and column names come from the schema itself, never from the user.
+        // Column names come from the file's schema, so they are quoted.
+        QStringList quoted;
         QStringList selected;
-        for (const QString &column : columns)
+        for (const QString &column : columns) {
+            quoted << DbConnection::quoteIdentifier(column);
             selected << (column.compare(owned.keyColumn, Qt::CaseInsensitive) == 0 ? QStringLiteral("?")
-                                                                                   : column);
+                                                                                   : quoted.last());
+        }
         const QString sql = QStringLiteral("insert into %1(%2) select %3 from %1 where %4 = ?")
-                                .arg(owned.table, columns.join(u','), selected.join(u','), owned.keyColumn);
+                                .arg(owned.table, quoted.join(u','), selected.join(u','), owned.keyColumn);
         if (!db.execute(sql, {targetId, sourceId})) {
             if (error)
                 *error = db.lastError();

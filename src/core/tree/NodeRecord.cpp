@@ -97,13 +97,15 @@ bool NodeRecord::copyRow(DbConnection &db, const QString &sourceId, const QHash<
     QHash<QString, QVariant> byLowerName;
     for (auto it = replaced.cbegin(); it != replaced.cend(); ++it)
         byLowerName.insert(it.key().toLower(), it.value());
-    // Column names come from the schema; replaced values are bound.
+    // Column names come from the file's schema, so they are quoted; replaced values are bound.
+    QStringList quoted;
     QStringList selected;
     QVariantList params;
     for (const QString &column : columns) {
+        quoted << DbConnection::quoteIdentifier(column);
         const auto it = byLowerName.constFind(column.toLower());
         if (it == byLowerName.cend()) {
-            selected << column;
+            selected << quoted.last();
         } else {
             selected << QStringLiteral("?");
             params << it.value();
@@ -113,7 +115,7 @@ bool NodeRecord::copyRow(DbConnection &db, const QString &sourceId, const QHash<
     const QString sql =
         QStringLiteral(
             "insert into zl_ManagerInfo(%1) select %2 from zl_ManagerInfo where main_ManagerInfoID = ?")
-            .arg(columns.join(u','), selected.join(u','));
+            .arg(quoted.join(u','), selected.join(u','));
     if (!db.execute(sql, params)) {
         if (error)
             *error = db.lastError();

@@ -73,6 +73,27 @@ TEST(NodeRows, FailedCopyLeavesNoPartialRows)
     EXPECT_EQ(rowsOf(db, u"zl_CellInfo"_s, u"clif_ManagerInfoID"_s, Target), 0);
 }
 
+TEST(NodeRows, ColumnNamesFromTheFileCannotChangeTheStatement)
+{
+    TempProgramDir dir;
+    const QString path = dir.filePath(u"p.zlpk"_s);
+    ASSERT_TRUE(ProjectBuilder::build(path, {}));
+    DbConnection db;
+    ASSERT_TRUE(db.open(path));
+    // A file from elsewhere may carry columns with any name, quotes and statement text included.
+    const QString hostile = u"x\"y) select 1; --"_s;
+    ASSERT_TRUE(db.execute(u"alter table zl_CellInfo add column "_s + DbConnection::quoteIdentifier(hostile) + u" text"_s));
+    ASSERT_TRUE(db.execute(u"insert into zl_CellInfo(clif_ManagerInfoID, "_s + DbConnection::quoteIdentifier(hostile)
+                               + u") values (?, ?)"_s,
+                           {Source, u"kept"_s}));
+    ASSERT_TRUE(NodeRows::copy(db, Source, Target));
+    EXPECT_EQ(db.scalar(u"select "_s + DbConnection::quoteIdentifier(hostile)
+                            + u" from zl_CellInfo where clif_ManagerInfoID = ?"_s,
+                        {Target})
+                  .toString(),
+              u"kept"_s);
+}
+
 TEST(Compactor, CompactsAFileAndRefusesOneInUse)
 {
     TempProgramDir dir;
