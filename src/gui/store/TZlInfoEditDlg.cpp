@@ -3,6 +3,7 @@
 #include "core/shell/HotkeyFile.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/TSysSettingConfig.h"
+#include "core/tree/DocumentAccess.h"
 #include "core/tree/DocumentTreeLoader.h"
 #include "core/tree/LocationLabel.h"
 #include "core/workbook/Workbook.h"
@@ -177,30 +178,20 @@ void TZlInfoEditDlg::showFocusedNode()
     m_tableArea->setCurrentWidget(m_editor->grid());
     m_editor->setNode(m_currentId, m_currentType);
     m_document->load(m_currentId, workbook);
-    workbook.setReadOnly(true);
+    applyEditability();
     if (m_currentType == DocumentTreeLoader::Table) {
-        workbook.setReadOnly(false);
-        m_sequenceNumber = computeSequenceNumber(m_currentId);
+        m_sequenceNumber = DocumentAccess::sequenceNumber(m_session.connection(), m_currentId);
         LocationLabel::apply(workbook, m_tree->row(m_currentId).name, m_session.templateType());
-        m_editor->autoLoadAction()->setVisible(false);
-    } else if (m_templateMode) {
-        workbook.setReadOnly(false);
-        m_editor->autoLoadAction()->setVisible(true);
-    } else {
-        workbook.setReadOnly(!m_templateToggle);
     }
 }
 
-int TZlInfoEditDlg::computeSequenceNumber(const QString &id) const
+void TZlInfoEditDlg::applyEditability()
 {
-    const QStandardItem *node = m_tree->item(id);
-    if (!node)
-        return 0;
-    const QStandardItem *parent = node->parent();
-    const QStandardItem *first = parent ? parent->child(0) : m_tree->model()->item(0);
-    // A generated sub-item record leads its siblings with flag 1 and takes number 0 itself.
-    const bool recordFirst = first && first->data(DocumentTreeView::FlagRole).toInt() == 1;
-    return node->row() + (recordFirst ? 0 : 1);
+    if (m_currentType != DocumentTreeLoader::Template && m_currentType != DocumentTreeLoader::Table)
+        return;
+    m_editor->workbook()->setReadOnly(!DocumentAccess::isEditable(m_currentType, m_templateMode, m_templateToggle));
+    // "加载工程信息" belongs to template maintenance.
+    m_editor->autoLoadAction()->setVisible(m_templateMode && m_currentType == DocumentTreeLoader::Template);
 }
 
 void TZlInfoEditDlg::refreshFocusedNode()
@@ -228,18 +219,14 @@ void TZlInfoEditDlg::setTemplateMode(bool on)
 {
     m_templateMode = on;
     m_editor->setTemplateMode(on);
-    // Tables stay editable whatever the template switches say.
-    if (m_currentType == DocumentTreeLoader::Template)
-        m_editor->workbook()->setReadOnly(!on && !m_templateToggle);
-    m_editor->autoLoadAction()->setVisible(on && m_currentType == DocumentTreeLoader::Template);
+    applyEditability();
 }
 
 void TZlInfoEditDlg::setTemplateToggle(bool on)
 {
     m_templateToggle = on;
     m_editor->setTemplateToggle(on);
-    if (m_currentType == DocumentTreeLoader::Template)
-        m_editor->workbook()->setReadOnly(!on && !m_templateMode);
+    applyEditability();
 }
 
 const DbConnection *TZlInfoEditDlg::navigatorConnection() const

@@ -99,7 +99,7 @@ private:
     void onFocusChanged(const QString &id, int type);
     void showFocusedNode();
     void showPlaceholder();
-    int computeSequenceNumber(const QString &id) const;
+    void applyEditability();
     void storeShownDocument();
 
     const TSysSettingConfig &m_settings;

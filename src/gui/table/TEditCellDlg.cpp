@@ -8,6 +8,7 @@
 #include "core/table/ConcreteEvaluator.h"
 #include "core/table/DrawingStore.h"
 #include "core/table/ExternalTools.h"
+#include "core/tree/DocumentAccess.h"
 #include "core/table/FormatCommands.h"
 #include "core/table/GridEdits.h"
 #include "core/table/SheetCleanup.h"
@@ -219,7 +220,7 @@ void TEditCellDlg::setTemplateMode(bool on)
 
 bool TEditCellDlg::mayUserEdit() const
 {
-    return m_nodeId.isEmpty() || m_nodeType == TableNode || m_templateToggle || m_templateMode;
+    return m_nodeId.isEmpty() || DocumentAccess::isEditable(m_nodeType, m_templateMode, m_templateToggle);
 }
 
 void TEditCellDlg::refuseTemplateEdit()
