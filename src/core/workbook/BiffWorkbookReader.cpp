@@ -265,7 +265,7 @@ bool BiffWorkbookReader::read(const QString &path, QString *error)
 bool BiffWorkbookReader::readWorkbookStream(const QByteArray &stream, QString *error)
 {
     m_fonts.clear();
-    m_formats.clear();
+    m_numberFormats.clear();
     m_xfs.clear();
     m_sheets.clear();
     m_strings.clear();
@@ -339,7 +339,7 @@ void BiffWorkbookReader::readGlobals(const QByteArray &stream, qsizetype *offset
         }
         case RecFormat:
             // BIFF5 gives the length in one byte and no flags byte.
-            m_formats.insert(u16(d, 0),
+            m_numberFormats.addCode(u16(d, 0),
                              m_biff5 ? text(d, 3, d.size() > 2 ? quint8(d[2]) : 0) : text(d, 4, u16(d, 2)));
             break;
         case RecXf: {
@@ -367,6 +367,7 @@ void BiffWorkbookReader::readGlobals(const QByteArray &stream, qsizetype *offset
             xf.wrap = align & 0x08;
             if (m_biff5) {
                 m_xfs.append(xf);
+                m_numberFormats.addStyle(xf.numFmt);
                 break;
             }
             xf.shrink = quint8(d[8]) & 0x10;
@@ -389,6 +390,7 @@ void BiffWorkbookReader::readGlobals(const QByteArray &stream, qsizetype *offset
             xf.patternColor = fill & 0x7F;
             xf.patternBackground = (fill >> 7) & 0x7F;
             m_xfs.append(xf);
+            m_numberFormats.addStyle(xf.numFmt);
             break;
         }
         case RecPalette: {
@@ -635,12 +637,8 @@ void BiffWorkbookReader::readSharedStrings(const QList<QByteArray> &segments, qu
 
 QString BiffWorkbookReader::numberText(double value, int xf) const
 {
-    if (isDateTime(xf)) {
-        const QString date =
-            ExcelNumberFormat::dateText(value, numberFormatId(xf), numberFormatCode(xf), m_date1904);
-        if (!date.isEmpty())
-            return date;
-    }
+    if (const QString date = m_numberFormats.dateText(xf, value, m_date1904); !date.isEmpty())
+        return date;
     // Excel shows at most 15 significant digits.
     return Cell::numberText(QString::number(value, 'g', 15).toDouble());
 }
@@ -719,26 +717,11 @@ CellFormat BiffWorkbookReader::format(int xfIndex, WorkbookData *data) const
             f.diagonalUp = diagonal;
         if (xf.diagonalDown && diagonal.isVisible())
             f.diagonalDown = diagonal;
-        if (isDateTime(xfIndex))
+        if (m_numberFormats.isDateTime(xfIndex))
             f.formatCode = CellFormat::DateFormat;
     }
     m_cache.insert(xfIndex, f);
     return f;
-}
-
-int BiffWorkbookReader::numberFormatId(int xf) const
-{
-    return xf >= 0 && xf < m_xfs.size() ? m_xfs[xf].numFmt : 0;
-}
-
-QString BiffWorkbookReader::numberFormatCode(int xf) const
-{
-    return m_formats.value(numberFormatId(xf));
-}
-
-bool BiffWorkbookReader::isDateTime(int xf) const
-{
-    return ExcelNumberFormat::isDateTime(numberFormatId(xf), numberFormatCode(xf));
 }
 
 } // namespace tessel

@@ -2,6 +2,7 @@
 
 #include "core/workbook/CellFormat.h"
 #include "core/workbook/CellRange.h"
+#include "core/workbook/ExcelFormatTable.h"
 #include "core/workbook/ExcelPalette.h"
 #include "core/workbook/PrintSettings.h"
 
@@ -65,9 +66,7 @@ public:
 
     // The look of a cell style, with its fonts and colours entered into data's tables.
     CellFormat format(int xf, WorkbookData *data) const;
-    bool isDateTime(int xf) const;
-    int numberFormatId(int xf) const;
-    QString numberFormatCode(int xf) const;
+    const ExcelFormatTable &numberFormats() const { return m_numberFormats; }
 
 private:
     struct Font
@@ -105,7 +104,7 @@ private:
 
     ExcelPalette m_palette;
     QList<Font> m_fonts;
-    QHash<int, QString> m_formats;
+    ExcelFormatTable m_numberFormats;
     QList<Xf> m_xfs;
     QList<SheetLayout> m_sheets;
     QStringList m_strings;

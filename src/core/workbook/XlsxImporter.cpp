@@ -329,12 +329,8 @@ QString XlsxReadSession::cellValue(QXmlStreamReader &xml, int col, int row, Cell
     const double number = value.toDouble(&ok);
     if (!ok)
         return value;
-    if (m_styles.isDateTime(xf)) {
-        const QString date = ExcelNumberFormat::dateText(number, m_styles.numberFormatId(xf),
-                                                         m_styles.numberFormatCode(xf), m_date1904);
-        if (!date.isEmpty())
-            return date;
-    }
+    if (const QString date = m_styles.numberFormats().dateText(xf, number, m_date1904); !date.isEmpty())
+        return date;
     return numberText(number);
 }
 

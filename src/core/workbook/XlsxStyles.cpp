@@ -129,7 +129,7 @@ void XlsxStyles::readNumFmts(QXmlStreamReader &xml)
 {
     while (xml.readNextStartElement()) {
         if (xml.name() == u"numFmt")
-            m_numFmts.insert(intAttr(xml, u"numFmtId"), XlsxPackage::attribute(xml, u"formatCode").toString());
+            m_numberFormats.addCode(intAttr(xml, u"numFmtId"), XlsxPackage::attribute(xml, u"formatCode").toString());
         xml.skipCurrentElement();
     }
 }
@@ -268,6 +268,7 @@ void XlsxStyles::readXfs(QXmlStreamReader &xml)
             xml.skipCurrentElement();
         }
         m_xfs.append(xf);
+        m_numberFormats.addStyle(xf.numFmt);
     }
 }
 
@@ -357,26 +358,11 @@ CellFormat XlsxStyles::format(int xfIndex, WorkbookData *data) const
             if (border.down)
                 f.diagonalDown = diagonal;
         }
-        if (isDateTime(xfIndex))
+        if (m_numberFormats.isDateTime(xfIndex))
             f.formatCode = CellFormat::DateFormat;
     }
     m_cache.insert(xfIndex, f);
     return f;
-}
-
-int XlsxStyles::numberFormatId(int xf) const
-{
-    return xf >= 0 && xf < m_xfs.size() ? m_xfs[xf].numFmt : 0;
-}
-
-QString XlsxStyles::numberFormatCode(int xf) const
-{
-    return m_numFmts.value(numberFormatId(xf));
-}
-
-bool XlsxStyles::isDateTime(int xf) const
-{
-    return ExcelNumberFormat::isDateTime(numberFormatId(xf), numberFormatCode(xf));
 }
 
 } // namespace tessel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/workbook/CellFormat.h"
+#include "core/workbook/ExcelFormatTable.h"
 #include "core/workbook/ExcelPalette.h"
 
 #include <QByteArray>
@@ -33,9 +34,7 @@ public:
     bool read(const QByteArray &stylesXml, const QByteArray &themeXml, QString *error);
 
     CellFormat format(int xf, WorkbookData *data) const;
-    bool isDateTime(int xf) const;
-    int numberFormatId(int xf) const;
-    QString numberFormatCode(int xf) const;
+    const ExcelFormatTable &numberFormats() const { return m_numberFormats; }
 
 private:
     struct ColorRef
@@ -94,7 +93,7 @@ private:
     int paletteIndex(const ColorRef &ref, WorkbookData *data, bool blackIsDefault) const;
 
     ExcelPalette m_palette;
-    QHash<int, QString> m_numFmts;
+    ExcelFormatTable m_numberFormats;
     QList<Font> m_fonts;
     QList<Fill> m_fills;
     QList<Border> m_borders;

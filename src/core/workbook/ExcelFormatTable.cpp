@@ -1,0 +1,30 @@
+#include "core/workbook/ExcelFormatTable.h"
+
+#include "core/workbook/ExcelNumberFormat.h"
+
+namespace tessel {
+
+void ExcelFormatTable::clear()
+{
+    m_codes.clear();
+    m_styleFormats.clear();
+}
+
+int ExcelFormatTable::formatId(int xf) const
+{
+    return xf >= 0 && xf < m_styleFormats.size() ? m_styleFormats.at(xf) : 0;
+}
+
+bool ExcelFormatTable::isDateTime(int xf) const
+{
+    return ExcelNumberFormat::isDateTime(formatId(xf), formatCode(xf));
+}
+
+QString ExcelFormatTable::dateText(int xf, double serial, bool date1904) const
+{
+    if (!isDateTime(xf))
+        return {};
+    return ExcelNumberFormat::dateText(serial, formatId(xf), formatCode(xf), date1904);
+}
+
+} // namespace tessel
