@@ -8,6 +8,7 @@
 #include "support/QtPrinters.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,23 @@ namespace tessel::test {
 inline QString corpusFile(const char *name)
 {
     return QStringLiteral(TESSEL_SHARED_DIR "/testdata/") + QString::fromUtf8(name);
+}
+
+// A corpus file read by an importer (XlsImporter, XlsxImporter, ...); a failed read fails the test.
+template <typename Importer> WorkbookData imported(const char *name)
+{
+    WorkbookData data;
+    QString error;
+    EXPECT_TRUE(Importer::read(corpusFile(name), &data, &error)) << name << ": " << error.toStdString();
+    return data;
+}
+
+inline QStringList labels(const WorkbookData &data)
+{
+    QStringList out;
+    for (const Sheet &sheet : data.sheets)
+        out.append(sheet.label());
+    return out;
 }
 
 inline CellPos position(const char *name)

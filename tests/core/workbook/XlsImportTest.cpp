@@ -20,18 +20,7 @@ namespace {
 
 WorkbookData importXls(const char *name)
 {
-    WorkbookData data;
-    QString error;
-    EXPECT_TRUE(XlsImporter::read(corpusFile(name), &data, &error)) << name << ": " << error.toStdString();
-    return data;
-}
-
-QStringList labels(const WorkbookData &data)
-{
-    QStringList out;
-    for (const Sheet &sheet : data.sheets)
-        out.append(sheet.label());
-    return out;
+    return imported<XlsImporter>(name);
 }
 
 QList<CellRange> sortedMerges(const Sheet &sheet)

@@ -21,18 +21,7 @@ namespace {
 
 WorkbookData importXlsx(const char *name)
 {
-    WorkbookData data;
-    QString error;
-    EXPECT_TRUE(XlsxImporter::read(corpusFile(name), &data, &error)) << name << ": " << error.toStdString();
-    return data;
-}
-
-QStringList labels(const WorkbookData &data)
-{
-    QStringList out;
-    for (const Sheet &sheet : data.sheets)
-        out.append(sheet.label());
-    return out;
+    return imported<XlsxImporter>(name);
 }
 
 bool hasMerge(const Sheet &sheet, const char *range)
