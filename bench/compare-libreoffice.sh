@@ -69,6 +69,15 @@ t2=$(now)
 ts_pdf=$(elapsed "$t0" "$t1")
 ts_xlsx=$(elapsed "$t1" "$t2")
 
+# tessel-cli once for all files, as LibreOffice runs.
+t0=$(now)
+"$cli" convert --to pdf --outdir "$work/tb-pdf" "$work"/forms/*.xlsx >/dev/null
+t1=$(now)
+"$cli" convert --to xlsx --outdir "$work/tb-xlsx" "$work"/forms/*.xlsx >/dev/null
+t2=$(now)
+tb_pdf=$(elapsed "$t0" "$t1")
+tb_xlsx=$(elapsed "$t1" "$t2")
+
 lo_pdf_files=$(ls "$work/lo-pdf" | wc -l)
 lo_xlsx_files=$(ls "$work/lo-xlsx" | wc -l)
 ts_pdf_files=$(ls "$work/ts-pdf" | wc -l)
@@ -83,6 +92,10 @@ printf '.xlsx -> .pdf           %10.2f s    %10.2f s    %8.1fx   (%d PDF files f
     "$lo_pdf" "$ts_pdf" "$(echo "$lo_pdf / $ts_pdf" | bc -l)" "$lo_pdf_files"
 printf '.xlsx -> .xlsx          %10.2f s    %10.2f s    %8.1fx   (%d files from LibreOffice)\n' \
     "$lo_xlsx" "$ts_xlsx" "$(echo "$lo_xlsx / $ts_xlsx" | bc -l)" "$lo_xlsx_files"
+
+printf '\n%d forms, one tessel-cli run for all files\n' "$count"
+printf '.xlsx -> .pdf           %10.2f s    %10.2f s    %8.1fx\n' "$lo_pdf" "$tb_pdf" "$(echo "$lo_pdf / $tb_pdf" | bc -l)"
+printf '.xlsx -> .xlsx          %10.2f s    %10.2f s    %8.1fx\n' "$lo_xlsx" "$tb_xlsx" "$(echo "$lo_xlsx / $tb_xlsx" | bc -l)"
 
 # The same conversions inside one tessel process: import plus export, per 100 forms.
 json="$work/bench.json"

@@ -6,6 +6,7 @@
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookCodec.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -85,12 +86,10 @@ int runDump(const QStringList &args, const QString &, CliIo &io)
     return ExitOk;
 }
 
-int runConvert(const QStringList &args, const QString &, CliIo &io)
+// Reads one file and writes it in the format of out's extension; usage errors (unknown
+// formats) and failures are told apart for the exit code.
+int convertOne(const QString &in, const QString &out, CliIo &io)
 {
-    if (args.size() != 2)
-        return ExitUsage;
-    const QString &in = args[0];
-    const QString &out = args[1];
     const WorkbookFormat *source = readerFor(in, io);
     const WorkbookFormat *target = source ? writerFor(out, io) : nullptr;
     if (!target)
@@ -103,7 +102,51 @@ int runConvert(const QStringList &args, const QString &, CliIo &io)
     return ExitOk;
 }
 
+// convert --to EXT --outdir DIR IN...: many files in one process, each written under its own
+// base name; a failing file is reported and the others still run.
+int convertMany(const QStringList &args, CliIo &io)
+{
+    QString extension;
+    QString folder;
+    QStringList inputs;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--to" && i + 1 < args.size())
+            extension = args[++i];
+        else if (args[i] == u"--outdir" && i + 1 < args.size())
+            folder = args[++i];
+        else if (args[i].startsWith(u"--"))
+            return ExitUsage;
+        else
+            inputs << args[i];
+    }
+    if (extension.isEmpty() || folder.isEmpty() || inputs.isEmpty())
+        return ExitUsage;
+    if (!QDir().mkpath(folder)) {
+        io.err(u"cannot create %1\n"_s.arg(folder));
+        return ExitFailure;
+    }
+    int result = ExitOk;
+    for (const QString &in : std::as_const(inputs)) {
+        const QString out = QDir(folder).filePath(QFileInfo(in).completeBaseName() + u'.' + extension);
+        const int one = convertOne(in, out, io);
+        if (one == ExitUsage)
+            return ExitUsage;
+        if (one != ExitOk)
+            result = ExitFailure;
+    }
+    return result;
+}
+
+int runConvert(const QStringList &args, const QString &, CliIo &io)
+{
+    if (args.contains(u"--to"_s) || args.contains(u"--outdir"_s))
+        return convertMany(args, io);
+    if (args.size() != 2)
+        return ExitUsage;
+    return convertOne(args[0], args[1], io);
+}
+
 const CliVerb dumpVerb(u"dump"_s, u"dump FILE [--json]"_s, runDump);
-const CliVerb convertVerb(u"convert"_s, u"convert IN OUT"_s, runConvert);
+const CliVerb convertVerb(u"convert"_s, u"convert IN OUT | convert --to EXT --outdir DIR IN..."_s, runConvert);
 
 } // namespace

@@ -125,3 +125,28 @@ TEST(ConvertExchange, refusedFilesFailWithTheReason)
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_FALSE(broken.err.isEmpty());
 }
+
+TEST(ConvertExchange, ManyFilesInOneRunKeepTheirNamesAndReportTheBadOne)
+{
+    TempProgramDir home;
+    const QString a = home.filePath(u"甲.cll"_s);
+    const QString b = home.filePath(u"乙.cll"_s);
+    ASSERT_TRUE(WorkbookCodec::writeFile(a, form(), nullptr));
+    ASSERT_TRUE(WorkbookCodec::writeFile(b, form(), nullptr));
+    const QString broken = home.filePath(u"坏.cll"_s);
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a workbook");
+    file.close();
+    const QString out = home.filePath(u"pdf"_s);
+
+    const CliRunner::Result r = cli(home, {u"convert"_s, u"--to"_s, u"pdf"_s, u"--outdir"_s, out, a, broken, b});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+    EXPECT_TRUE(QFile::exists(out + u"/甲.pdf"_s));
+    EXPECT_TRUE(QFile::exists(out + u"/乙.pdf"_s)) << "files after a bad one still convert";
+    EXPECT_FALSE(QFile::exists(out + u"/坏.pdf"_s));
+
+    EXPECT_EQ(cli(home, {u"convert"_s, u"--to"_s, u"doc"_s, u"--outdir"_s, out, a}).exitCode, 2);
+    EXPECT_EQ(cli(home, {u"convert"_s, u"--outdir"_s, out, a}).exitCode, 2);
+}
