@@ -2,6 +2,7 @@
 
 #include "core/workbook/CompoundFile.h"
 #include "core/workbook/ExcelNumberFormat.h"
+#include "core/workbook/ExcelTextStyle.h"
 #include "core/workbook/ExcelUnits.h"
 #include "core/workbook/PaperSize.h"
 #include "core/workbook/Sheet.h"
@@ -691,17 +692,8 @@ CellFormat BiffWorkbookReader::format(int xfIndex, WorkbookData *data) const
     CellFormat f;
     if (xfIndex >= 0 && xfIndex < m_xfs.size()) {
         const Xf &xf = m_xfs[xfIndex];
-        f.alignment = xf.alignment;
-        f.wrap = xf.wrap;
-        f.shrinkToFit = xf.shrink;
-        if (xf.font >= 0 && xf.font < m_fonts.size()) {
-            const Font &font = m_fonts[xf.font];
-            if (!font.name.isEmpty())
-                f.font = data->fontIndex(font.name);
-            f.fontSize = font.size;
-            f.fontStyle = font.style;
-            f.textColor = colorIndex(font.color, data, true);
-        }
+        ExcelTextStyle::apply(f, xf, m_fonts, data,
+                              [&](const auto &colour) { return colorIndex(colour, data, true); });
         if (xf.pattern == 1)
             f.backColor = colorIndex(xf.patternColor, data, false);
         else if (xf.pattern > 1)

@@ -1,6 +1,7 @@
 #include "core/workbook/XlsxStyles.h"
 
 #include "core/workbook/ExcelNumberFormat.h"
+#include "core/workbook/ExcelTextStyle.h"
 #include "core/workbook/WorkbookData.h"
 
 #include "core/workbook/XlsxPackage.h"
@@ -323,17 +324,8 @@ CellFormat XlsxStyles::format(int xfIndex, WorkbookData *data) const
     CellFormat f;
     if (xfIndex >= 0 && xfIndex < m_xfs.size()) {
         const Xf &xf = m_xfs[xfIndex];
-        f.alignment = xf.alignment;
-        f.wrap = xf.wrap;
-        f.shrinkToFit = xf.shrink;
-        if (xf.font >= 0 && xf.font < m_fonts.size()) {
-            const Font &font = m_fonts[xf.font];
-            if (!font.name.isEmpty())
-                f.font = data->fontIndex(font.name);
-            f.fontSize = font.size;
-            f.fontStyle = font.style;
-            f.textColor = paletteIndex(font.color, data, true);
-        }
+        ExcelTextStyle::apply(f, xf, m_fonts, data,
+                              [&](const auto &colour) { return paletteIndex(colour, data, true); });
         if (xf.fill >= 0 && xf.fill < m_fills.size()) {
             const Fill &fill = m_fills[xf.fill];
             // Solid fills show the foreground colour; other patterns mostly their background.
