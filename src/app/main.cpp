@@ -4,7 +4,7 @@
 #include "core/shell/TSysSettingConfig.h"
 #include "gui/shell/ShellPictures.h"
 #include "gui/shell/TSplashDlg.h"
-#include "gui/shell/TmainDlg.h"
+#include "gui/frame/TmainDlg.h"
 
 #include <QApplication>
 #include <QScreen>

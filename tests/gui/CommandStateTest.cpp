@@ -1,11 +1,11 @@
 // The ribbon's layout and the enabling of its commands.
 #include "gui/ShellFixture.h"
 
-#include "gui/shell/MainCommands.h"
+#include "gui/frame/MainCommands.h"
 #include "gui/shell/RibbonApplicationMenu.h"
 #include "gui/shell/RibbonBar.h"
 #include "gui/shell/RibbonGroup.h"
-#include "gui/shell/TmainDlg.h"
+#include "gui/frame/TmainDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/tree/DocumentTreeView.h"
 

@@ -7,7 +7,7 @@
 #include "core/workbook/Cell.h"
 #include "core/workbook/Sheet.h"
 #include "core/workbook/Workbook.h"
-#include "gui/shell/TmainDlg.h"
+#include "gui/frame/TmainDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/store/TreeCommandHandler.h"
 #include "gui/store/TreeCopyBuffer.h"

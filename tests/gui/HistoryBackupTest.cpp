@@ -2,9 +2,9 @@
 #include "gui/ShellFixture.h"
 
 #include "core/shell/IniFile.h"
-#include "gui/shell/MainCommands.h"
-#include "gui/shell/ProjectCommandHandler.h"
-#include "gui/shell/TmainDlg.h"
+#include "gui/frame/MainCommands.h"
+#include "gui/frame/ProjectCommandHandler.h"
+#include "gui/frame/TmainDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "core/store/DbConnection.h"
 #include "core/store/ProjectSchema.h"
 #include "gui/shell/TBaseDlg.h"
-#include "gui/shell/TmainDlg.h"
+#include "gui/frame/TmainDlg.h"
 #include "gui/store/TChoosetemplateDlg.h"
 #include "gui/store/TEdtTemplateDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"

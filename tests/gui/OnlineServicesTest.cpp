@@ -2,10 +2,10 @@
 #include "gui/ShellFixture.h"
 
 #include "core/services/UpdateCheck.h"
-#include "gui/services/OnlineCommandHandler.h"
+#include "gui/frame/OnlineCommandHandler.h"
 #include "gui/services/TAboutDlg.h"
 #include "gui/services/TUpdateSoftVerDlg.h"
-#include "gui/shell/TmainDlg.h"
+#include "gui/frame/TmainDlg.h"
 
 #include <QAction>
 #include <QLabel>

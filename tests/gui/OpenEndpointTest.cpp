@@ -2,7 +2,7 @@
 #include "gui/ShellFixture.h"
 
 #include "core/shell/OpenRequestServer.h"
-#include "gui/shell/TmainDlg.h"
+#include "gui/frame/TmainDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
 
 #include <QSignalSpy>

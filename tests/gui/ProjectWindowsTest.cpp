@@ -2,8 +2,8 @@
 #include "gui/ShellFixture.h"
 
 #include "core/shell/HotkeyFile.h"
-#include "gui/shell/ProjectCommandHandler.h"
-#include "gui/shell/TmainDlg.h"
+#include "gui/frame/ProjectCommandHandler.h"
+#include "gui/frame/TmainDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/tree/DocumentTreeView.h"
 

@@ -1,9 +1,9 @@
 // The open dialog's preview and folders, the standards menu and the backup-interval dialog.
 #include "gui/ShellFixture.h"
 
-#include "gui/shell/MainCommands.h"
+#include "gui/frame/MainCommands.h"
 #include "gui/shell/TSetBackTimeDlg.h"
-#include "gui/shell/TmainDlg.h"
+#include "gui/frame/TmainDlg.h"
 #include "gui/store/TZlOpenDialog.h"
 
 #include <QAction>

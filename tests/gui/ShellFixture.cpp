@@ -1,6 +1,6 @@
 #include "gui/ShellFixture.h"
 
-#include "gui/shell/TmainDlg.h"
+#include "gui/frame/TmainDlg.h"
 
 #include <QCoreApplication>
 #include <QDir>

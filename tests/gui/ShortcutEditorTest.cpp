@@ -3,10 +3,10 @@
 
 #include "core/shell/EncodedXml.h"
 #include "core/shell/HotkeyFile.h"
-#include "gui/shell/MainCommands.h"
+#include "gui/frame/MainCommands.h"
 #include "gui/shell/TSetActionListShortCutDlg.h"
-#include "gui/shell/TmainDlg.h"
-#include "gui/shell/ToolCommandHandler.h"
+#include "gui/frame/TmainDlg.h"
+#include "gui/frame/ToolCommandHandler.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,12 +3,9 @@
 #include "core/shell/AddressOpener.h"
 #include "core/shell/FileAssociation.h"
 #include "core/shell/ProcessRunner.h"
-#include "gui/store/TZlInfoEditDlg.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace tessel {
 
@@ -37,13 +34,6 @@ bool ShellServices::registerComponents(const QString &)
 QString ShellServices::pickFolder(const QString &title, const QString &startFolder, QWidget *owner)
 {
     return QFileDialog::getExistingDirectory(owner, title, startFolder, QFileDialog::ShowDirsOnly);
-}
-
-TZlInfoEditDlg *ShellServices::activeProjectWindow(const QMdiArea *mdi)
-{
-    // The current window stays current while another application has the focus.
-    QMdiSubWindow *frame = mdi ? mdi->currentSubWindow() : nullptr;
-    return frame ? qobject_cast<TZlInfoEditDlg *>(frame->widget()) : nullptr;
 }
 
 } // namespace tessel

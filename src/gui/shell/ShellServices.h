@@ -3,18 +3,16 @@
 #include <QString>
 #include <QStringList>
 
-class QMdiArea;
 class QWidget;
 
 namespace tessel {
 
 class Prompter;
-class TZlInfoEditDlg;
 
 /**
  * The desktop services the windows share: running another program and waiting for it, opening
  * an address, the file association of project files, component registration, the folder
- * picker and the active project window. The rules live in core (ProcessRunner, AddressOpener,
+ * picker. The rules live in core (ProcessRunner, AddressOpener,
  * FileAssociation); these are the GUI's entry points.
  */
 class ShellServices
@@ -28,7 +26,6 @@ public:
     static bool registerComponents(const QString &programDir);
     // The chosen folder, or empty when cancelled.
     static QString pickFolder(const QString &title, const QString &startFolder, QWidget *owner);
-    static TZlInfoEditDlg *activeProjectWindow(const QMdiArea *mdi);
 };
 
 } // namespace tessel

@@ -7,7 +7,7 @@
 #include "core/tree/TableMaker.h"
 #include "core/tree/TreeEditor.h"
 #include "core/workbook/Workbook.h"
-#include "gui/shell/MainCommands.h"
+#include "gui/shell/CommandWiring.h"
 #include "gui/shell/ProgressWindow.h"
 #include "gui/store/TEdtTemplateDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
@@ -73,12 +73,12 @@ TreeCommandHandler::TreeCommandHandler(TZlInfoEditDlg &window) : QObject(&window
     for (auto [name, up] : {std::pair{u"act_UpMove", true}, std::pair{u"act_DownMove", false}}) {
         QAction *a = action(QString::fromUtf16(name));
         connect(a, &QAction::triggered, this, [this, up = up] { moveNode(up); });
-        MainCommands::markWired(a);
+        CommandWiring::markWired(a);
     }
     for (auto [name, open] : {std::pair{u"act_ExpNode", true}, std::pair{u"act_ColNode", false}}) {
         QAction *a = action(QString::fromUtf16(name));
         connect(a, &QAction::triggered, this, [this, open = open] { expandNode(open); });
-        MainCommands::markWired(a);
+        CommandWiring::markWired(a);
     }
     action(QStringLiteral("act_EdtTemp"))->setCheckable(true);
     action(QStringLiteral("act_ConModal"))->setCheckable(true);
@@ -101,7 +101,7 @@ QAction *TreeCommandHandler::add(const QString &name, const QString &caption, vo
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     if (slot) {
         connect(a, &QAction::triggered, this, slot);
-        MainCommands::markWired(a);
+        CommandWiring::markWired(a);
     }
     m_actions.insert(name, a);
     m_ordered << a;
@@ -148,7 +148,7 @@ void TreeCommandHandler::updateStates()
         {QStringLiteral("act_LoadExcel"), type == Directory && focused && focused->parent()},
     };
     for (QAction *a : std::as_const(m_ordered)) {
-        const bool wired = MainCommands::isWired(a);
+        const bool wired = CommandWiring::isWired(a);
         a->setEnabled(wired && enabled.value(a->objectName(), true));
     }
     for (const char16_t *name : {u"act_EdtTemplate", u"act_MgrInfoEdit", u"act_EditNodeType", u"act_DelTemp"})

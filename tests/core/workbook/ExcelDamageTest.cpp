@@ -46,7 +46,7 @@ TEST(ExcelDamage, damagedCorpusFilesAreImportedOrRefusedCleanly)
         for (const QString &name : dir.entryList(QDir::Files))
             files.append(dir.filePath(name));
     }
-    ASSERT_EQ(files.size(), 26);
+    ASSERT_GE(files.size(), 26); // the corpus is there (it grows as cases are found)
     QTemporaryDir dir;
     const QString path = dir.filePath(u"damaged.bin"_s);
     QRandomGenerator random(20261213);
@@ -82,7 +82,7 @@ TEST(ExcelDamage, damagedWorkbookStreamsAreReadAsFarAsTheyGo)
             (file.readStream(u"Workbook"_s, &stream, &error) || file.readStream(u"Book"_s, &stream, &error)))
             streams.append(stream);
     }
-    ASSERT_EQ(streams.size(), 9);
+    ASSERT_GE(streams.size(), 9);
     QRandomGenerator random(1213);
     int inconsistent = 0;
     for (int round = 0; round < 3000; ++round) {

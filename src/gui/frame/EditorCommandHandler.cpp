@@ -1,11 +1,12 @@
-#include "gui/shell/EditorCommandHandler.h"
+#include "gui/frame/EditorCommandHandler.h"
+#include "gui/shell/CommandWiring.h"
 
 #include "core/table/FormatCommands.h"
 #include "core/workbook/PrintSettings.h"
 #include "core/workbook/Workbook.h"
-#include "gui/shell/MainCommands.h"
-#include "gui/shell/TmainDlg.h"
-#include "gui/shell/ToolCommandHandler.h"
+#include "gui/frame/MainCommands.h"
+#include "gui/frame/TmainDlg.h"
+#include "gui/frame/ToolCommandHandler.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/workbook/CellGridView.h"
 
@@ -135,7 +136,7 @@ EditorCommandHandler::EditorCommandHandler(TmainDlg &main) : QObject(&main), m_m
 
     MainCommands &c = main.commands();
     for (QComboBox *combo : {c.fontNameCombo(), c.fontSizeCombo()}) {
-        // The combos count as wired like the commands (MainCommands::isWired).
+        // The combos count as wired like the commands (CommandWiring::isWired).
         combo->setProperty("wired", true);
         combo->installEventFilter(this);
         if (combo->lineEdit())

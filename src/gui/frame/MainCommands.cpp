@@ -1,4 +1,4 @@
-#include "gui/shell/MainCommands.h"
+#include "gui/frame/MainCommands.h"
 
 #include "gui/shell/RibbonApplicationMenu.h"
 #include "gui/shell/RibbonBar.h"
@@ -225,16 +225,6 @@ QAction *MainCommands::add(const QString &name, const QString &caption, const QS
 QAction *MainCommands::action(const QString &name) const
 {
     return m_byName.value(name);
-}
-
-void MainCommands::markWired(QAction *action)
-{
-    action->setProperty("wired", true);
-}
-
-bool MainCommands::isWired(const QObject *object)
-{
-    return object && object->property("wired").toBool();
 }
 
 QMenu *MainCommands::menuOf(const QStringList &names, const QList<int> &separatorsBefore)

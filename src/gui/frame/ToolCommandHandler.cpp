@@ -1,11 +1,12 @@
-#include "gui/shell/ToolCommandHandler.h"
+#include "gui/frame/ToolCommandHandler.h"
+#include "gui/shell/CommandWiring.h"
 
 #include "core/shell/AddressOpener.h"
 #include "core/shell/HotkeyFile.h"
 #include "core/shell/Prompter.h"
-#include "gui/shell/MainCommands.h"
+#include "gui/frame/MainCommands.h"
+#include "gui/frame/TmainDlg.h"
 #include "gui/shell/TSetActionListShortCutDlg.h"
-#include "gui/shell/TmainDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ ToolCommandHandler::ToolCommandHandler(TmainDlg &main) : QObject(&main), m_main(
     c.wire(QStringLiteral("act_HelpFile"), this, [this] { openHelpFile(); });
     c.wire(QStringLiteral("act_Videoteaching"), this, [this] { openVideo(); });
     for (QAction *width : c.lineWidthActions()) {
-        MainCommands::markWired(width);
+        CommandWiring::markWired(width);
         connect(width, &QAction::triggered, this, [this, width] { setLineWidth(width->data().toInt()); });
     }
     connect(c.standardsMenu(), &QMenu::triggered, this,
@@ -103,7 +104,7 @@ void ToolCommandHandler::buildStandardsMenu()
         QAction *button = menu->addAction(entry.fileName());
         button->setStatusTip(entry.absoluteFilePath());
         button->setToolTip(entry.absoluteFilePath());
-        MainCommands::markWired(button);
+        CommandWiring::markWired(button);
     }
 }
 

@@ -1,18 +1,19 @@
-#include "gui/shell/ProjectCommandHandler.h"
+#include "gui/frame/ProjectCommandHandler.h"
+#include "gui/shell/CommandWiring.h"
 
 #include "core/shell/IniFile.h"
 #include "core/shell/ProcessRunner.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/ShellUtils.h"
 #include "core/store/ProjectFileName.h"
-#include "gui/shell/MainCommands.h"
+#include "gui/frame/MainCommands.h"
+#include "gui/frame/TmainDlg.h"
 #include "gui/shell/RibbonApplicationMenu.h"
 #include "gui/shell/TSetBackTimeDlg.h"
-#include "gui/shell/TmainDlg.h"
 #include "gui/store/TChoosetemplateDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
-#include "gui/store/TreeCommandHandler.h"
 #include "gui/store/TZlOpenDialog.h"
+#include "gui/store/TreeCommandHandler.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -107,7 +108,7 @@ void ProjectCommandHandler::showHistory(int visibleCount)
     pane->clear();
     for (int i = 0; i < m_historyShown; ++i) {
         QAction *entry = menu->addAction(m_history.entries().at(i));
-        MainCommands::markWired(entry);
+        CommandWiring::markWired(entry);
         pane->addItem(m_history.entries().at(i));
     }
 }

@@ -1,4 +1,5 @@
-#include "gui/shell/TmainDlg.h"
+#include "gui/frame/TmainDlg.h"
+#include "gui/shell/CommandWiring.h"
 
 #include "core/services/ServiceHotline.h"
 #include "core/shell/CommandRules.h"
@@ -7,15 +8,15 @@
 #include "core/shell/OpenRequestServer.h"
 #include "core/shell/ShellUtils.h"
 #include "core/store/ProjectFileName.h"
-#include "gui/services/OnlineCommandHandler.h"
-#include "gui/shell/EditorCommandHandler.h"
-#include "gui/shell/MainCommands.h"
+#include "gui/frame/EditorCommandHandler.h"
+#include "gui/frame/MainCommands.h"
+#include "gui/frame/OnlineCommandHandler.h"
+#include "gui/frame/ProjectCommandHandler.h"
+#include "gui/frame/ToolCommandHandler.h"
 #include "gui/shell/MessageBoxPrompter.h"
-#include "gui/shell/ProjectCommandHandler.h"
 #include "gui/shell/RibbonBar.h"
 #include "gui/shell/ShellPictures.h"
 #include "gui/shell/ShellServices.h"
-#include "gui/shell/ToolCommandHandler.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/tree/TFindCellDlg.h"
 
@@ -143,7 +144,9 @@ QList<TZlInfoEditDlg *> TmainDlg::projectWindows() const
 
 TZlInfoEditDlg *TmainDlg::activeProjectWindow() const
 {
-    return ShellServices::activeProjectWindow(m_mdi);
+    // The current window stays current while another application has the focus.
+    QMdiSubWindow *frame = m_mdi->currentSubWindow();
+    return frame ? qobject_cast<TZlInfoEditDlg *>(frame->widget()) : nullptr;
 }
 
 TZlInfoEditDlg *TmainDlg::openProject(const QString &path)
@@ -198,14 +201,14 @@ void TmainDlg::updateCommandStates()
         state.modified = window->isModified();
     }
     for (QAction *a : m_commands->all()) {
-        const bool enabled = MainCommands::isWired(a) && CommandRules::isEnabled(a->objectName(), state);
+        const bool enabled = CommandWiring::isWired(a) && CommandRules::isEnabled(a->objectName(), state);
         if (a->isEnabled() != enabled)
             a->setEnabled(enabled);
     }
     for (QWidget *control : {static_cast<QWidget *>(m_commands->fontNameCombo()),
                              static_cast<QWidget *>(m_commands->fontSizeCombo())}) {
         const bool enabled =
-            MainCommands::isWired(control) && CommandRules::isEnabled(control->objectName(), state);
+            CommandWiring::isWired(control) && CommandRules::isEnabled(control->objectName(), state);
         if (control->isEnabled() != enabled)
             control->setEnabled(enabled);
     }

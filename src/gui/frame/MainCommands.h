@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/shell/CommandWiring.h"
+
 #include <QAction>
 #include <QHash>
 #include <QList>
@@ -34,8 +36,6 @@ public:
     const QList<QAction *> &all() const { return m_actions; }
     // Connects the action to a handler and marks it wired.
     template <typename Functor> void wire(const QString &name, const QObject *context, Functor handler);
-    static void markWired(QAction *action);
-    static bool isWired(const QObject *object);
 
     void build(RibbonBar *ribbon);
 
@@ -73,7 +73,7 @@ void MainCommands::wire(const QString &name, const QObject *context, Functor han
 {
     if (QAction *a = action(name)) {
         QObject::connect(a, &QAction::triggered, context, handler);
-        markWired(a);
+        CommandWiring::markWired(a);
     }
 }
 

@@ -1,11 +1,11 @@
-#include "gui/services/OnlineCommandHandler.h"
+#include "gui/frame/OnlineCommandHandler.h"
 
 #include "core/services/ServiceHotline.h"
 #include "core/services/UpdateCheck.h"
+#include "gui/frame/MainCommands.h"
+#include "gui/frame/TmainDlg.h"
 #include "gui/services/TAboutDlg.h"
 #include "gui/services/TUpdateSoftVerDlg.h"
-#include "gui/shell/MainCommands.h"
-#include "gui/shell/TmainDlg.h"
 
 #include <QDir>
 
