@@ -2,6 +2,7 @@
 // Target: open (working copy, upgrade, purge, tree rows) and save each take at most three times
 // as long as the plain copy. The "x_copy" counter is that ratio.
 #include "core/shell/Prompter.h"
+#include "core/shell/SafeFile.h"
 #include "core/shell/ShellUtils.h"
 #include "core/store/DbConnection.h"
 #include "core/store/PositionCode.h"
@@ -110,6 +111,24 @@ void BM_PlainCopy(benchmark::State &state)
     QFile::remove(copy);
 }
 
+// The floor of a durable save: a copy plus one flush of it.
+void BM_CopyAndFlush(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QString copy = f.dir.filePath(QStringLiteral("copy.zlpk"));
+    double seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QFile::remove(copy);
+        QFile::copy(f.project, copy);
+        SafeFile::flushToDisk(copy);
+        seconds += timer.nsecsElapsed() / 1e9;
+    }
+    QFile::remove(copy);
+    reportRatio(state, seconds);
+}
+
 void BM_Open(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -152,6 +171,7 @@ void BM_Save(benchmark::State &state)
 }
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CopyAndFlush)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,5 +1,10 @@
 #include "core/store/DbConnection.h"
 
+#include <QFile>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
 #include "core/shell/ShellUtils.h"
 
 #include <QFile>
@@ -145,6 +150,41 @@ bool DbConnection::vacuumInto(const QString &target)
 {
     QSqlQuery query;
     return run(query, QStringLiteral("vacuum into ?"), {target});
+}
+
+bool DbConnection::backupInto(const QString &target)
+{
+    const QVariant handle = m_db.isValid() ? m_db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        m_lastError = QStringLiteral("no database to copy");
+        return false;
+    }
+    sqlite3 *source = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *destination = nullptr;
+    const QByteArray path = QFile::encodeName(target);
+    int rc = sqlite3_open_v2(path.constData(), &destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        // The copy is flushed once, as a whole, when it is committed; no journal is needed for it.
+        sqlite3_exec(destination, "pragma synchronous = off; pragma journal_mode = off", nullptr, nullptr, nullptr);
+        sqlite3_backup *backup = sqlite3_backup_init(destination, "main", source, "main");
+        if (backup) {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? sqlite3_errcode(destination) : rc;
+        } else {
+            rc = sqlite3_errcode(destination);
+        }
+    }
+    if (rc != SQLITE_OK)
+        m_lastError = QString::fromUtf8(destination ? sqlite3_errmsg(destination) : sqlite3_errstr(rc));
+    sqlite3_close(destination);
+    return rc == SQLITE_OK;
+}
+
+double DbConnection::freeShare() const
+{
+    const double pages = scalar(QStringLiteral("pragma page_count")).toDouble();
+    return pages > 0 ? scalar(QStringLiteral("pragma freelist_count")).toDouble() / pages : 0;
 }
 
 bool DbConnection::begin()

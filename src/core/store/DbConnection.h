@@ -49,6 +49,11 @@ public:
     static QString quoteIdentifier(const QString &name);
     // Writes a compacted, consistent copy of the whole database to `target` (which must not exist).
     bool vacuumInto(const QString &target);
+    // Writes a consistent page-by-page copy of the whole database to `target` (which must not
+    // exist), not flushed: about as fast as copying the file. Free pages are copied as they are.
+    bool backupInto(const QString &target);
+    // The share of the file's pages that are free (0..1): what compacting would win.
+    double freeShare() const;
 
     // Savepoint-based, so that transactions nest: one user action, one transaction.
     bool begin();

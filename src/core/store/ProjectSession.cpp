@@ -170,9 +170,12 @@ bool ProjectSession::writeCopyTo(const QString &target, QString *error)
         return false;
     }
     const QString staged = SafeFile::stagingPath(target);
-    // The compacted copy comes straight from the live connection, so it is consistent even
-    // while the working copy stays open; a plain copy is the fallback.
-    if (!m_db.isOpen() || !m_db.vacuumInto(staged)) {
+    // The copy comes straight from the live connection, so it is consistent even while the working
+    // copy stays open: page by page when there is little to compact (about the cost of copying the
+    // file), compacted when deletions left much free space; a plain file copy is the fallback.
+    const bool compact = m_db.isOpen() && m_db.freeShare() > CompactFreeShare;
+    const bool written = m_db.isOpen() && (compact ? m_db.vacuumInto(staged) : m_db.backupInto(staged));
+    if (!written) {
         QFile::remove(staged);
         if (!QFile::copy(m_workingCopyPath, staged)) {
             QFile::remove(staged);

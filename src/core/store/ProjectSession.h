@@ -26,6 +26,8 @@ class ProjectSession : public QObject
 public:
     enum class OpenStatus { NotOpened, Opened, InUse, BadFormat, SoftwareTooOld, FileTooNew, UpgradeFailed };
     enum class CloseDecision { Close, KeepOpen };
+    // Saving compacts the file when more than this share of its pages is free.
+    static constexpr double CompactFreeShare = 0.2;
 
     explicit ProjectSession(const QString &tempDir, QObject *parent = nullptr);
     ~ProjectSession() override;

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 using namespace tessel;
@@ -337,6 +338,40 @@ TEST_F(ProjectSessionTest, NoWriterReplacesAProjectThatAWindowHasOpen)
     EXPECT_TRUE(shown.save(prompter));
     shown.close();
     EXPECT_TRUE(second.save(prompter));
+}
+
+} // namespace
+
+namespace {
+
+// Saving copies the pages as they are while there is little to gain, and compacts once deletions
+// have left much of the file free; either way the saved file holds the last change.
+TEST_F(ProjectSessionTest, SaveCompactsOnlyWhenMuchOfTheFileIsFree)
+{
+    ScriptedPrompter prompter;
+    ProjectSession session(tempDir());
+    ASSERT_EQ(session.open(projectPath, prompter), ProjectSession::OpenStatus::Opened);
+    DbConnection &db = session.connection();
+    const QByteArray bulk(64 * 1024, 'x');
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(db.execute(u"insert into zl_ManagerInfo(main_ManagerInfoID, main_IdxCode, main_Type, "
+                               "main_IsShow, main_FileStream) values (?, ?, 2, 1, ?)"_s,
+                               {u"CCCCCCCC-0000-0000-0000-%1"_s.arg(i, 12, 10, QLatin1Char('0')),
+                                u"009%1"_s.arg(i, 3, 10, QLatin1Char('0')), bulk}));
+    ASSERT_TRUE(session.save(prompter));
+    const qint64 full = QFileInfo(projectPath).size();
+    EXPECT_GT(full, 40 * bulk.size());
+    EXPECT_LT(db.freeShare(), ProjectSession::CompactFreeShare);
+
+    ASSERT_TRUE(db.execute(u"delete from zl_ManagerInfo where main_IdxCode like '009%'"_s));
+    ASSERT_GT(db.freeShare(), ProjectSession::CompactFreeShare);
+    ASSERT_TRUE(session.save(prompter));
+    EXPECT_LT(QFileInfo(projectPath).size(), full / 4) << "compacted";
+
+    DbConnection saved;
+    ASSERT_TRUE(saved.open(projectPath, true));
+    EXPECT_EQ(saved.scalar(u"select count(*) from zl_ManagerInfo where main_IdxCode like '009%'"_s).toInt(), 0);
+    EXPECT_EQ(saved.scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
 }
 
 } // namespace

@@ -1,0 +1,150 @@
+// A focus change between two bundled lot tables: the shown table is written back and the next one
+// shown (decoded, automatic steps), all in memory. Beside it the way a focus change used to go,
+// through a document file each way (blob -> file -> open -> save, save -> read -> update), on the
+// same tables in the same run; the "x_files" counter is our time over that one.
+#include "core/shell/Prompter.h"
+#include "core/shell/SafeFile.h"
+#include "core/shell/ShellUtils.h"
+#include "core/store/NodeStore.h"
+#include "core/store/ProjectSession.h"
+#include "core/table/ProjectDocument.h"
+#include "core/tree/TableMaker.h"
+#include "core/workbook/Workbook.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+using namespace tessel;
+
+namespace {
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString project;
+    QStringList tables; // two lot tables made from bundled lot templates
+    double filesSeconds = 0;
+};
+
+// Two lot templates of the bundled civil template (under a "检验批" directory), a table from each.
+bool makeTables(Fixture &f)
+{
+    const QString bundled = QStringLiteral(TESSEL_PROGRAM_DIR "/模板/土建/建筑工程质量验收资料.zlpk");
+    f.project = f.dir.filePath(QStringLiteral("工程.zlpk"));
+    if (!QFile::copy(bundled, f.project))
+        return false;
+    QFile::setPermissions(f.project, QFile::permissions(f.project) | QFileDevice::WriteOwner);
+    DbConnection db;
+    if (!db.open(f.project))
+        return false;
+    const NodeStore store(db);
+    QList<NodeRow> rows;
+    store.rows(NodeStore::Selection::Visible, rows);
+    for (const NodeRow &row : rows) {
+        const std::optional<NodeRow> parent = row.kind == NodeKind::Template ? store.row(row.parentId) : std::nullopt;
+        if (!parent || !parent->name.contains(QStringLiteral("检验批")))
+            continue;
+        const TreeEditResult made = TableMaker::createTable(db, row.id, QStringLiteral("一层"));
+        if (made.ok())
+            f.tables << made.nodes.first().id;
+        if (f.tables.size() == 2)
+            return true;
+    }
+    return false;
+}
+
+Fixture &fixture()
+{
+    static Fixture f;
+    static const bool ready = makeTables(f);
+    Q_UNUSED(ready);
+    return f;
+}
+
+// The earlier way: each table through a document file in the temp folder.
+void focusThroughFiles(DbConnection &db, const QString &tempDir, const QString &id, Workbook &workbook)
+{
+    const QString path = QDir(tempDir).filePath(ShellUtils::newId() + QStringLiteral(".cll"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(NodeStore(db).document(id).value_or(QByteArray()));
+    file.close();
+    workbook.open(path);
+    workbook.save(path, nullptr, SafeFile::Scratch);
+    workbook.setCellText(0, 3, 3, QStringLiteral("实测"));
+    workbook.save(path, nullptr, SafeFile::Scratch);
+    QFile back(path);
+    back.open(QIODevice::ReadOnly);
+    NodeStore(db).setDocument(id, back.readAll(), QDate::currentDate(), false);
+    back.close();
+    QFile::remove(path);
+}
+
+void BM_FocusChangeThroughFiles(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (f.tables.size() != 2) {
+        state.SkipWithError("no bundled lot tables");
+        return;
+    }
+    SilentPrompter prompter;
+    ProjectSession session(f.dir.filePath(QStringLiteral("temp")));
+    session.open(f.project, prompter);
+    Workbook workbook;
+    int next = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        focusThroughFiles(session.connection(), session.tempDir(), f.tables.at(next), workbook);
+        next = 1 - next;
+    }
+    f.filesSeconds = timer.nsecsElapsed() / 1e9 / double(state.iterations());
+}
+
+void BM_FocusChange(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (f.tables.size() != 2) {
+        state.SkipWithError("no bundled lot tables");
+        return;
+    }
+    SilentPrompter prompter;
+    ProjectSession session(f.dir.filePath(QStringLiteral("temp")));
+    session.open(f.project, prompter);
+    ProjectDocument document(session);
+    document.show(f.tables.at(0));
+    int next = 1;
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        document.workbook().setCellText(0, 3, 3, QStringLiteral("实测"));
+        if (document.writeBack() != ProjectDocument::WriteBack::Stored ||
+            document.show(f.tables.at(next)) != ProjectDocument::Show::Shown)
+            state.SkipWithError("focus change failed");
+        next = 1 - next;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9 / double(state.iterations());
+    if (f.filesSeconds > 0)
+        state.counters["x_files"] = seconds / f.filesSeconds;
+}
+
+BENCHMARK(BM_FocusChangeThroughFiles)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FocusChange)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication::setAttribute(Qt::AA_Use96Dpi);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
