@@ -108,8 +108,10 @@ QList<ItemRow> rowsOf(const QJsonArray &items)
             QJsonObject spec;
             if (part.contains("gb"_L1)) {
                 spec = part;
-                if (!spec.contains("over"_L1) && item.contains("over"_L1))
-                    spec.insert("over"_L1, item.value("over"_L1));
+                // A rate or multiple written on the item holds for each of its parts.
+                for (const auto key : {"rate"_L1, "over"_L1})
+                    if (!spec.contains(key) && item.contains(key))
+                        spec.insert(key, item.value(key));
             }
             rows.append({item.value("name"_L1).toString(), part.value("part"_L1).toString(),
                          part.value("req"_L1).toString(), spec, i == 0, int(parts.size()), i, serial});
