@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/workbook/CellRange.h"
+#include "core/workbook/MarkerFills.h"
 #include "core/workbook/WorkbookData.h"
 
 #include <QList>
@@ -119,8 +120,8 @@ public:
     // cells, tick boxes, drop-downs and fill-in texts. Every other cell with a text is a label.
     static bool isValueCell(const Cell &cell, bool bound);
 
-    static QRgb bindingColor() { return qRgb(244, 235, 117); }
-    static QRgb dateColor() { return qRgb(132, 193, 255); }
+    static QRgb bindingColor() { return MarkerFills::ProjectInformation; }
+    static QRgb dateColor() { return MarkerFills::Date; }
 
 private:
     void edit(int col, int row, const std::function<void(Cell &)> &fn);
