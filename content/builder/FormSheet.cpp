@@ -3,6 +3,8 @@
 #include "core/workbook/Cell.h"
 #include "core/workbook/SheetPaginator.h"
 
+#include <QSet>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -128,6 +130,19 @@ void FormSheet::checkBox(int col, int row, bool ticked)
     });
 }
 
+void FormSheet::dropDown(int col, int row, const QStringList &choices)
+{
+    edit(col, row, [&](Cell &cell) {
+        cell.controlKind = Cell::ControlDropDown;
+        cell.listItems = choices;
+    });
+}
+
+void FormSheet::fillIn(int col, int row, const QString &tip)
+{
+    edit(col, row, [&](Cell &cell) { cell.tip = tip; });
+}
+
 void FormSheet::backColor(const CellRange &range, QRgb rgb)
 {
     const int color = m_data.colorIndex(rgb);
@@ -166,8 +181,34 @@ void FormSheet::numberRun(int row, int startCol, int count, int width)
     m_numberRuns.append({row, startCol, count, width});
 }
 
+bool FormSheet::isValueCell(const Cell &cell, bool bound)
+{
+    return bound || cell.note == "date"_L1 || cell.note == "BH"_L1 || cell.controlKind != Cell::ControlNone ||
+           !cell.tip.isEmpty();
+}
+
+void FormSheet::protectLabels()
+{
+    QSet<std::pair<int, int>> bound;
+    for (const Binding &binding : std::as_const(m_bindings))
+        bound.insert({binding.col, binding.row});
+    QList<CellRange> labels;
+    for (int row = 1; row <= lastRow(); ++row) {
+        for (int col = 1; col <= lastCol(); ++col) {
+            const Cell &cell = sheet().cell(col, row);
+            if (cell.text.trimmed().isEmpty() || isValueCell(cell, bound.contains({col, row})))
+                continue;
+            // A click anywhere in a merged label lands in it, so the whole block is protected.
+            labels.append(sheet().mergeRange(col, row));
+        }
+    }
+    for (const CellRange &range : std::as_const(labels))
+        setReadOnly(range);
+}
+
 WorkbookData FormSheet::finish()
 {
+    protectLabels();
     const int font = m_data.fontIndex(u"宋体"_s);
     for (int row = 1; row <= lastRow(); ++row) {
         for (int col = 1; col <= lastCol(); ++col) {

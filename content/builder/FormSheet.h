@@ -94,6 +94,10 @@ public:
     void note(int col, int row, const QString &note);
     void setReadOnly(const CellRange &range);
     void checkBox(int col, int row, bool ticked);
+    // A cell with a default the user picks from or overwrites: a drop-down of choices, or a
+    // fill-in text whose tip says what to write.
+    void dropDown(int col, int row, const QStringList &choices);
+    void fillIn(int col, int row, const QString &tip);
     void backColor(const CellRange &range, QRgb rgb);
 
     // A value cell filled from project information: note = item name, the binding colour.
@@ -108,8 +112,13 @@ public:
     const QList<NumberRun> &numberRuns() const { return m_numberRuns; }
     const QList<StandardRow> &standardRows() const { return m_standardRows; }
 
-    // Gives every cell of the grid the base font, so screen and paper agree; call last.
+    // Gives every cell of the grid the base font, so screen and paper agree, and makes every
+    // label read-only; call last.
     WorkbookData finish();
+
+    // A cell a user fills even though the layout wrote a text into it: bound, date and number
+    // cells, tick boxes, drop-downs and fill-in texts. Every other cell with a text is a label.
+    static bool isValueCell(const Cell &cell, bool bound);
 
     static QRgb bindingColor() { return MarkerFills::ProjectInformation; }
     static QRgb dateColor() { return MarkerFills::Date; }
@@ -117,6 +126,7 @@ public:
 private:
     void edit(int col, int row, const std::function<void(Cell &)> &fn);
     void setBorder(int col, int row, BorderSide side, int lineStyle);
+    void protectLabels();
 
     WorkbookData m_data;
     QList<Binding> m_bindings;

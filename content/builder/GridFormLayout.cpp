@@ -109,6 +109,24 @@ std::unique_ptr<FormSheet> GridFormLayout::build(const QJsonObject &form, QStrin
             sheet->setReadOnly(range);
         if (entry.contains("check"_L1))
             sheet->checkBox(range.col1, range.row1, entry.value("check"_L1).toBool());
+        if (entry.contains("choices"_L1)) {
+            QStringList choices;
+            for (const QJsonValue &choice : entry.value("choices"_L1).toArray())
+                choices << choice.toString();
+            if (choices.isEmpty()) {
+                *error = u"the drop-down at %1 has no choices"_s.arg(at);
+                return nullptr;
+            }
+            sheet->dropDown(range.col1, range.row1, choices);
+        }
+        if (entry.contains("fill"_L1)) {
+            const QString tip = entry.value("fill"_L1).toString();
+            if (tip.isEmpty()) {
+                *error = u"the fill-in text at %1 needs a tip saying what to write"_s.arg(at);
+                return nullptr;
+            }
+            sheet->fillIn(range.col1, range.row1, tip);
+        }
     }
     return sheet;
 }

@@ -15,7 +15,9 @@ namespace tessel {
  * list of cell entries applied in order. An entry names a cell or range ("A1", "A1:H1") and any
  * of: text (merges the range), size, bold, align ("center", "left", "right", "top", "topLeft"),
  * wrap, font, grid / box (lines), bind (project-information item), date, bh (number cells),
- * note, readOnly, check (tick box), back ("#rrggbb").
+ * note, readOnly, check (tick box), back ("#rrggbb"), choices (a drop-down of values) and fill
+ * (the tip of a default text the user overwrites). Every other cell with a text is a label and
+ * comes out read-only.
  */
 class GridFormLayout
 {

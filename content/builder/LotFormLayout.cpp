@@ -39,22 +39,40 @@ struct ItemRow
     QJsonObject spec; // gb / qb / rate / over of this row; empty for a text item
     bool first = true;
     int partCount = 1;
+    int partIndex = 0;
     int serial = 0;
 };
 
-// Rows tall enough for a wrapped text: the painter breaks lines at the cell width.
+// Rows tall enough for a wrapped text: the painter breaks lines at the cell width, between
+// characters, but never before a closing mark or after an opening one, which then move to the
+// next line together with their neighbour.
 int linesFor(const QString &text, int width, double points)
 {
+    static const QString noLineStart = u"）》”，。、：；？！%）)]>,.;:"_s;
+    static const QString noLineEnd = u"（《“([<"_s;
     const double pixels = points * 96 / 72;
-    double lineWidth = 0;
-    int lines = 1;
+    const double room = width - 8;
+    int lines = 0;
     for (const QStringView line : QStringView(text).split(u'\n')) {
-        lineWidth = 0;
-        for (const QChar ch : line)
-            lineWidth += (ch.unicode() < 0x80 ? 0.55 : 1.0) * pixels;
-        lines += int(lineWidth / (width - 6));
+        double lineWidth = 0;
+        double previous = 0;
+        QChar before;
+        ++lines;
+        for (const QChar ch : line) {
+            // Latin letters take the width of the widest fallback fonts, not of 宋体's half width.
+            const double em = ch.unicode() >= 0x80 ? 1.0 : u"mwMW%@"_s.contains(ch) ? 1.0 : 0.65;
+            const double advance = em * pixels;
+            if (lineWidth > 0 && lineWidth + advance > room) {
+                ++lines;
+                const bool carry = noLineStart.contains(ch) || noLineEnd.contains(before);
+                lineWidth = carry ? previous : 0;
+            }
+            lineWidth += advance;
+            previous = advance;
+            before = ch;
+        }
     }
-    return lines + int(text.count(u'\n'));
+    return lines;
 }
 
 int heightFor(int lines, double points)
@@ -71,8 +89,14 @@ QList<ItemRow> rowsOf(const QJsonArray &items)
         ++serial;
         const QJsonArray parts = item.value("parts"_L1).toArray();
         if (parts.isEmpty()) {
-            ItemRow row{
-                item.value("name"_L1).toString(), {}, item.value("req"_L1).toString(), {}, true, 1, serial};
+            ItemRow row{item.value("name"_L1).toString(),
+                        {},
+                        item.value("req"_L1).toString(),
+                        {},
+                        true,
+                        1,
+                        0,
+                        serial};
             if (item.contains("gb"_L1))
                 row.spec = item;
             rows.append(row);
@@ -80,11 +104,17 @@ QList<ItemRow> rowsOf(const QJsonArray &items)
         }
         for (int i = 0; i < parts.size(); ++i) {
             const QJsonObject part = parts.at(i).toObject();
-            QJsonObject spec = part;
-            if (!spec.contains("over"_L1) && item.contains("over"_L1))
-                spec.insert("over"_L1, item.value("over"_L1));
+            // A part without gb is a text row like an item without one.
+            QJsonObject spec;
+            if (part.contains("gb"_L1)) {
+                spec = part;
+                // A rate or multiple written on the item holds for each of its parts.
+                for (const auto key : {"rate"_L1, "over"_L1})
+                    if (!spec.contains(key) && item.contains(key))
+                        spec.insert(key, item.value(key));
+            }
             rows.append({item.value("name"_L1).toString(), part.value("part"_L1).toString(),
-                         part.value("req"_L1).toString(), spec, i == 0, int(parts.size()), serial});
+                         part.value("req"_L1).toString(), spec, i == 0, int(parts.size()), i, serial});
         }
     }
     return rows;
@@ -105,8 +135,27 @@ std::unique_ptr<FormSheet> LotFormLayout::build(const QJsonObject &form, QString
         *error = u"lot form %1 has no main items"_s.arg(title);
         return nullptr;
     }
+    // A reviewer checks every form against the table of the standard it names.
+    if (form.value("source"_L1).toString().trimmed().isEmpty()) {
+        *error = u"lot form %1 names no source (standard, edition and table)"_s.arg(title);
+        return nullptr;
+    }
+    // Columns of the part text beside the item name (of the eight item columns 3..8 the name keeps
+    // the rest); forms with long part texts give the parts more room.
+    const int partColumns = form.value("partColumns"_L1).toInt(3);
+    if (partColumns < 2 || partColumns > 4) {
+        *error = u"lot form %1 gives the parts %2 columns (2 to 4)"_s.arg(title).arg(partColumns);
+        return nullptr;
+    }
+    const int partStart = 9 - partColumns;
     const QJsonArray switches = form.value("switches"_L1).toArray();
     const bool hasSwitches = !switches.isEmpty();
+    // The column ticked when a table is made; a form placed under two sub-items may tick another.
+    const int ticked = form.value("ticked"_L1).toInt(0);
+    if (hasSwitches && (ticked < 0 || ticked >= switches.size())) {
+        *error = u"lot form %1 ticks column %2 of %3"_s.arg(title).arg(ticked).arg(switches.size());
+        return nullptr;
+    }
 
     const int tableHeader = 7;
     const int switchRow = hasSwitches ? tableHeader + 1 : 0;
@@ -171,13 +220,16 @@ std::unique_ptr<FormSheet> LotFormLayout::build(const QJsonObject &form, QString
     // Tick-one group: the standard-set rows of each column switch on its tick box.
     QList<int> switchCols;
     if (hasSwitches) {
-        sheet->setRowHeight(switchRow, 36);
+        int lines = 1;
+        for (const QJsonValue &label : switches)
+            lines = std::max(lines, linesFor(label.toString(), 50, 8));
+        sheet->setRowHeight(switchRow, std::max(36, heightFor(lines, 8)));
         sheet->put(CellRange(1, switchRow, 8, switchRow), u"适用类别（在选用项打√）"_s, small);
         int col = 9;
         for (int i = 0; i < switches.size(); ++i) {
             sheet->put(CellRange(col, switchRow, col + 1, switchRow), switches.at(i).toString(),
                        {8, false, Center});
-            sheet->checkBox(col + 2, switchRow, i == 0);
+            sheet->checkBox(col + 2, switchRow, i == ticked);
             switchCols.append(col + 2);
             col += 3;
         }
@@ -193,13 +245,16 @@ std::unique_ptr<FormSheet> LotFormLayout::build(const QJsonObject &form, QString
         for (int i = 0; i < rows.size(); ++i) {
             ItemRow item = rows.at(i);
             // One allowance per tick-box column, one per line, in the order of the columns.
-            if (hasSwitches)
+            const bool perColumn = hasSwitches && item.spec.value("gb"_L1).isArray() &&
+                                   !boundsOf(item.spec.value("gb"_L1)).valid;
+            if (perColumn)
                 item.req.replace(u'/', u'\n');
             const int row = firstRow + i;
-            const double reqPoints = hasSwitches ? 7.5 : 9;
-            int lines = linesFor(item.part, 75, 9);
+            const double reqPoints = perColumn ? 7.5 : 9;
+            const int nameWidth = item.part.isEmpty() ? 150 : (partStart - 3) * 25;
+            int lines = linesFor(item.part, (9 - partStart) * 25, 9);
             if (item.partCount == 1)
-                lines = std::max(lines, linesFor(item.name, item.part.isEmpty() ? 150 : 75, 9));
+                lines = std::max(lines, linesFor(item.name, nameWidth, 9));
             sheet->setRowHeight(
                 row, std::max(heightFor(lines, 9), heightFor(linesFor(item.req, 75, reqPoints), reqPoints)));
             if (item.first) {
@@ -208,10 +263,20 @@ std::unique_ptr<FormSheet> LotFormLayout::build(const QJsonObject &form, QString
                 if (item.part.isEmpty())
                     sheet->put(CellRange(3, row, 8, last), item.name, {9, false, 0});
                 else
-                    sheet->put(CellRange(3, row, 5, last), item.name, {9, false, 0});
+                    sheet->put(CellRange(3, row, partStart - 1, last), item.name, {9, false, 0});
             }
             if (!item.part.isEmpty())
-                sheet->put(CellRange(6, row, 8, row), item.part, {9, false, 0});
+                sheet->put(CellRange(partStart, row, 8, row), item.part, {9, false, 0});
+            // The name of an item with parts spans their rows; the last part grows when it needs more.
+            if (item.partCount > 1 && item.partIndex == item.partCount - 1) {
+                const int first = row - item.partCount + 1;
+                int height = 0;
+                for (int r = first; r <= row; ++r)
+                    height += sheet->sheet().rowHeight(r);
+                const int needed = heightFor(linesFor(item.name, nameWidth, 9), 9);
+                if (height < needed)
+                    sheet->setRowHeight(row, sheet->sheet().rowHeight(row) + needed - height);
+            }
             sheet->put(CellRange(9, row, 11, row), item.req, {reqPoints, false, Center});
             sheet->put(CellRange(12, row, 13, row), QString(), {9, false, Center});
             sheet->put(CellRange(24, row, 26, row), QString(), {9, false, Center});
@@ -224,9 +289,10 @@ std::unique_ptr<FormSheet> LotFormLayout::build(const QJsonObject &form, QString
             const double over = item.spec.value("over"_L1).toDouble(defaultOver);
             const QJsonValue gb = item.spec.value("gb"_L1);
             const QJsonValue qb = item.spec.value("qb"_L1);
-            const int groups = hasSwitches ? int(switchCols.size()) : 1;
+            // In a tick-one form an allowance written as one pair holds whatever column is ticked.
+            const int groups = perColumn ? int(switchCols.size()) : 1;
             for (int g = 0; g < groups; ++g) {
-                const QJsonValue gbValue = hasSwitches ? gb.toArray().at(g) : gb;
+                const QJsonValue gbValue = perColumn ? gb.toArray().at(g) : gb;
                 const Bounds gbBounds = boundsOf(gbValue);
                 // null marks a column without an allowance; anything else must be an [upper, lower] pair.
                 if (!gbBounds.valid && gbValue.isNull())
@@ -235,7 +301,7 @@ std::unique_ptr<FormSheet> LotFormLayout::build(const QJsonObject &form, QString
                     layoutError = u"item \"%1 %2\" needs gb as [upper, lower]"_s.arg(item.name, item.part);
                     continue;
                 }
-                Bounds qbBounds = boundsOf(hasSwitches ? qb.toArray().at(g) : qb);
+                Bounds qbBounds = boundsOf(perColumn ? qb.toArray().at(g) : qb);
                 if (!qbBounds.valid)
                     qbBounds = gbBounds;
                 for (int unit = 0; unit < 2; ++unit) {
@@ -254,7 +320,7 @@ std::unique_ptr<FormSheet> LotFormLayout::build(const QJsonObject &form, QString
                     set.unit = unit;
                     set.pdCol = 6;
                     set.pdRow = unit == 0 ? sgRow : jlRow;
-                    if (hasSwitches) {
+                    if (perColumn) {
                         set.groupRow = switchRow;
                         set.groupCol = switchCols.at(g);
                     }

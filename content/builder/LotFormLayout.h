@@ -15,9 +15,14 @@ namespace tessel {
  * and location cells, one sheet row per checked item or allowance with ten measured cells, and
  * the two parties' conclusion blocks. Every allowance becomes a standard-set row for each party.
  *
- * The description (JSON): title, formCode, division, subItem, basis, acceptance, optional over
- * (over-deviation multiple) and switches (column titles of a tick-one group), and the lists
- * main and general of items {name, req, parts | gb, qb, rate, over}.
+ * The description (JSON): title, formCode, division, subItem, basis, acceptance, source (the
+ * standard, edition and table the items and allowances come from), optional over
+ * (over-deviation multiple), switches (column titles of a tick-one group) and ticked (the column
+ * ticked at first, 0 unless given), partColumns (2 to 4 of the item columns for part texts, 3
+ * unless given), and the lists main and general of items
+ * {name, req, parts | gb, qb, rate, over, note}. An item without gb is printed with an empty
+ * check column and gets no standard-set row; its note says why when the standard has a number
+ * the form cannot check (a formula, a bound only on one side, an unconfirmed value).
  */
 class LotFormLayout
 {

@@ -95,6 +95,30 @@ public:
     {
         return col >= 1 && row >= 1 && col < sheet.colCount() && row < sheet.rowCount();
     }
+
+    /*
+     * A label is a cell that shows a non-blank text (a merged block shows the text of its first
+     * cell) and that a user does not fill: it is not bound to a project-information item, not a
+     * date cell (note "date") or a number cell (note "BH"), not a tick box or drop-down, not a
+     * default text the user completes (such a cell says what to write in its tip), and not a
+     * measured or verdict cell of the standard set (filled or cleared by the program). Every
+     * label of a bundled form must be read-only. The labels that are not are listed with their
+     * address and text; filled(col, row) says whether the caller knows the cell as one a user fills.
+     */
+    template <typename Filled> static QStringList editableLabels(const Sheet &sheet, Filled filled)
+    {
+        QStringList found;
+        for (const CellPos pos : sheet.usedCells()) {
+            const Cell &cell = sheet.cell(pos.col, pos.row);
+            if (cell.text.trimmed().isEmpty() || cell.isReadOnly() || filled(pos.col, pos.row))
+                continue;
+            if (cell.note == u"date"_s || cell.note == u"BH"_s || cell.controlKind != Cell::ControlNone ||
+                !cell.tip.isEmpty())
+                continue;
+            found << CellName::name(pos.col, pos.row) + u' ' + cell.text;
+        }
+        return found;
+    }
 };
 
 } // namespace tessel::test

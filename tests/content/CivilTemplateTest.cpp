@@ -333,5 +333,59 @@ TEST(CivilTemplateCli, TreeShowsTheStructure)
     EXPECT_GT(item, sub);
     EXPECT_EQ(form, item + 1);
     EXPECT_GE(indexOf(u"02 主体结构 [目录]"_s), 0);
+    // The roof division and the new lot forms sit under their sub-items too.
+    const int roof = indexOf(u"    040301 卷材防水层检验批 [目录]"_s);
+    EXPECT_GT(roof, indexOf(u"04 屋面 [目录]"_s));
+    EXPECT_EQ(lines.value(roof + 1), u"      卷材防水层检验批质量验收记录 [模板]"_s);
+    const int piles = indexOf(u"    010208 泥浆护壁成孔灌注桩基础检验批 [目录]"_s);
+    EXPECT_GT(piles, division);
+    EXPECT_EQ(lines.value(piles + 1), u"      泥浆护壁成孔灌注桩检验批质量验收记录 [模板]"_s);
     EXPECT_GE(indexOf(u"  分项工程质量验收记录 [模板]"_s), 0);
+}
+
+// The wizard's second specialty: the decoration and roof divisions with their lot forms under the
+// sub-items and the marked record templates, so that its projects roll up like civil ones.
+TEST(DecorationTemplate, HoldsTheDecorationAndRoofDivisionsWithFormsAndRecords)
+{
+    const QString path = BuiltContent::path(u"模板/装饰装修/建筑装饰装修工程质量验收资料.zlpk"_s);
+    DbConnection db;
+    ASSERT_TRUE(db.open(path, true)) << qPrintable(db.lastError());
+    EXPECT_EQ(db.scalar(u"select tlin_Type from zl_TemplateInfo"_s).toInt(), 3);
+    for (const QString &dir :
+         {u"03 建筑装饰装修"_s, u"04 屋面"_s, u"0304 门窗"_s, u"040301 卷材防水层检验批"_s})
+        EXPECT_EQ(
+            db.scalar(u"select count(*) from zl_ManagerInfo where main_Type = 0 and main_Name = ?"_s, {dir})
+                .toInt(),
+            1)
+            << qPrintable(dir);
+    EXPECT_EQ(db.scalar(u"select count(*) from zl_ManagerInfo where main_Name = '01 地基与基础'"_s).toInt(),
+              0);
+    const QList<BuiltContent::TemplateNode> nodes = BuiltContent::templates(db);
+    QMap<QString, int> lotsPerDivision;
+    for (const auto &node : nodes)
+        if (node.flag == 0 && node.parentName.contains(u"检验批"_s))
+            ++lotsPerDivision[node.code.left(2)];
+    EXPECT_GE(lotsPerDivision.value(u"03"_s), 15);
+    EXPECT_GE(lotsPerDivision.value(u"04"_s), 4);
+    EXPECT_EQ(lotsPerDivision.keys(), (QList<QString>{u"03"_s, u"04"_s}));
+    const std::pair<int, QString> marked[] = {
+        {1, u"select count(*) from zl_PdInfoSet where pise_ManagerInfoID = ?"_s},
+        {2, u"select count(*) from zl_FbStatInfo where ? is not null"_s},
+        {3, u"select count(*) from zl_BybInfoSet where bise_ManagerInfoID = ?"_s}};
+    for (const auto &[flag, settings] : marked) {
+        QStringList ids;
+        for (const auto &node : nodes)
+            if (node.flag == flag)
+                ids << node.id;
+        ASSERT_EQ(ids.size(), 1) << "flag " << flag;
+        EXPECT_EQ(db.scalar(settings, {ids.first()}).toInt(), 1) << "flag " << flag;
+    }
+
+    const CliRunner::Result tree =
+        CliRunner::run(QStringLiteral(TESSEL_CLI_PATH), BuiltContent::programDir(), {u"tree"_s, path});
+    ASSERT_EQ(tree.exitCode, 0) << qPrintable(tree.err);
+    const QStringList lines = tree.out.split(u'\n');
+    const int item = lines.indexOf(u"    040301 卷材防水层检验批 [目录]"_s);
+    ASSERT_GT(item, lines.indexOf(u"04 屋面 [目录]"_s));
+    EXPECT_EQ(lines.value(item + 1), u"      卷材防水层检验批质量验收记录 [模板]"_s);
 }

@@ -129,24 +129,13 @@ TEST(ProgramDirectory, LibraryHoldsTheProjectItemsAndEveryKind)
         << "the wizard names the project after the first item";
     for (const QString &name : {u"工程名称"_s, u"建设单位"_s, u"设计单位"_s, u"勘察单位"_s, u"监理单位"_s,
                                 u"施工单位"_s, u"项目负责人"_s, u"项目技术负责人"_s, u"总监理工程师"_s,
-                                u"专业监理工程师"_s, u"分包单位"_s, u"单位（子单位）工程名称"_s}) {
-        SCOPED_TRACE(qPrintable(name));
-        const QString id =
-            library
-                .scalar(u"select coin_ContentInfoID from zl_ContentInfo where coin_Type = 4 and "
-                        "coin_Name = ?"_s,
-                        {name})
-                .toString();
-        ASSERT_FALSE(id.isEmpty());
-        EXPECT_FALSE(
-            library.scalar(u"select coin_memo from zl_ContentInfo where coin_ContentInfoID = ?"_s, {id})
-                .toString()
-                .isEmpty());
-        EXPECT_GT(
-            library.scalar(u"select count(*) from zl_ContentProperty where copr_ContentInfoID = ?"_s, {id})
-                .toInt(),
-            0);
-    }
+                                u"专业监理工程师"_s, u"分包单位"_s, u"单位（子单位）工程名称"_s})
+        EXPECT_EQ(library
+                      .scalar(u"select count(*) from zl_ContentInfo where coin_Type = 4 and coin_Name = ?"_s,
+                              {name})
+                      .toInt(),
+                  1)
+            << qPrintable(name);
     // Kinds 0, 1 and 3 carry values; rules carry their text.
     for (int kind : {0, 1, 3})
         EXPECT_EQ(
@@ -196,6 +185,41 @@ TEST(ProgramDirectory, LibraryHoldsTheProjectItemsAndEveryKind)
     EXPECT_GT(QFile(BuiltContent::path(u"系统文件/City.Data"_s)).size(), 0);
 }
 
+// A new project starts from these values: no invented person, company or place may be among them.
+// The only values shipped are the neutral ones listed here; every other default is empty.
+TEST(ProgramDirectory, ProjectInformationShipsNoMadeUpNamesOrPlaces)
+{
+    const QSet<QString> neutral = {u"/"_s,        u"框架结构"_s, u"剪力墙结构"_s, u"框架-剪力墙结构"_s,
+                                   u"砖混结构"_s, u"钢结构"_s};
+    DbConnection library;
+    ASSERT_TRUE(LibraryDatabase::open(library, BuiltContent::programDir()));
+    QSqlQuery query;
+    ASSERT_TRUE(
+        library.select(query, u"select coin_Name, coin_memo from zl_ContentInfo where coin_Type = 4"_s));
+    int items = 0;
+    while (query.next()) {
+        ++items;
+        EXPECT_TRUE(query.value(1).toString().isEmpty())
+            << qPrintable(query.value(0).toString() + u" defaults to "_s + query.value(1).toString());
+    }
+    EXPECT_GT(items, 10);
+    ASSERT_TRUE(library.select(query, u"select i.coin_Name, p.copr_Value from zl_ContentProperty p join "
+                                      "zl_ContentInfo i on i.coin_ContentInfoID = p.copr_ContentInfoID "
+                                      "where i.coin_Type = 4"_s));
+    while (query.next())
+        EXPECT_TRUE(neutral.contains(query.value(1).toString()))
+            << qPrintable(query.value(0).toString() + u" offers "_s + query.value(1).toString());
+    // The template projects carry the same defaults into every new project.
+    for (const QString &file : BuiltContent::templateProjects()) {
+        DbConnection project;
+        ASSERT_TRUE(project.open(file, true));
+        ASSERT_TRUE(project.select(query, u"select prin_Name, prin_Memo from zl_ProjectInfo"_s));
+        while (query.next())
+            EXPECT_TRUE(query.value(1).toString().isEmpty()) << qPrintable(
+                file + u": "_s + query.value(0).toString() + u" = "_s + query.value(1).toString());
+    }
+}
+
 TEST(ProgramDirectory, WeatherPicturesAndStandardsFolder)
 {
     for (const QString &name : {u"晴天"_s, u"阴天"_s, u"雾天"_s, u"多云"_s, u"雷雨"_s, u"小雨"_s, u"中雨"_s,
@@ -215,6 +239,10 @@ TEST(ProgramDirectory, SpecialWorkbooksDecodeAndRender)
         const PdfExporter::Result result = PdfExporter::write(temp.filePath(name + u".pdf"_s), data);
         EXPECT_TRUE(result.ok) << qPrintable(result.error);
         EXPECT_EQ(result.pageCount, 1);
+        // The diary and weather pages are forms too: their labels cannot be overwritten unasked.
+        const QStringList labels =
+            BuiltContent::editableLabels(data.sheets.first(), [](int, int) { return false; });
+        EXPECT_TRUE(labels.isEmpty()) << qPrintable(labels.join(u"; "_s));
     }
 }
 
@@ -302,6 +330,8 @@ TEST(ProgramDirectory, BuilderRefusesBrokenSources)
         {u"forms/lot/钢筋加工.json"_s, u"\"gb\": [\n    10,\n    -10\n   ]"_s, u"\"gb\": [-10, 10]"_s,
          u"受力钢筋沿长度方向的净尺寸"_s},
         {u"special/施工日志.json"_s, u"\"at\": \"A4\""_s, u"\"at\": \"A4:Z99\""_s, u"A4:Z99"_s},
+        // A lot form must say which standard and table it follows.
+        {u"forms/lot/钢筋加工.json"_s, u"\"source\":"_s, u"\"origin\":"_s, u"names no source"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.file));

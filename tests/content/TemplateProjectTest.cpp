@@ -224,13 +224,15 @@ TEST_P(TemplateProjectTest, EveryBindingIsANotedCellThatNamesALibraryItem)
         cells << key;
     }
     // And the other way round: a cell noted with an item name is bound.
+    QSet<QString> items;
+    QSqlQuery names;
+    ASSERT_TRUE(library.select(names, u"select coin_Name from zl_ContentInfo where coin_Type = 4"_s));
+    while (names.next())
+        items << names.value(0).toString();
     for (const auto &node : m_templates) {
         for (const CellPos pos : node.data.sheets.first().usedCells()) {
             const QString note = node.data.sheets.first().cell(pos.col, pos.row).note;
-            if (library
-                    .scalar(u"select count(*) from zl_ContentInfo where coin_Type = 4 and coin_Name = ?"_s,
-                            {note})
-                    .toInt() > 0)
+            if (items.contains(note))
                 EXPECT_TRUE(cells.contains(node.id + u'/' + QString::number(pos.col) + u'/' +
                                            QString::number(pos.row)))
                     << qPrintable(node.name + u": "_s + note);
@@ -273,16 +275,77 @@ TEST_P(TemplateProjectTest, LotTemplatesSitInLotDirectoriesWithCapacityLocationA
             EXPECT_TRUE(BuiltContent::inside(sheet, value.col, value.row));
             EXPECT_TRUE(sheet.cell(value.col, value.row).text.isEmpty());
         }
-        for (int unit : {0, 1})
-            EXPECT_GT(
-                m_db.scalar(
-                        u"select count(*) from zl_StandardSet where stse_ManagerInfoID = ? and stse_Unit = ?"_s,
-                        {node.id, unit})
-                    .toInt(),
-                0)
-                << "unit " << unit;
+        // Every allowance is checked by both parties; a lot without one (all its items are
+        // judged, not measured) has no row for either.
+        EXPECT_EQ(m_db.scalar(u"select count(*) from zl_StandardSet where stse_ManagerInfoID = ? and "
+                              "stse_Unit = 0"_s,
+                              {node.id})
+                      .toInt(),
+                  m_db.scalar(u"select count(*) from zl_StandardSet where stse_ManagerInfoID = ? and "
+                              "stse_Unit = 1"_s,
+                              {node.id})
+                      .toInt());
         for (const QString &label : {u"施工单位检查结果"_s, u"监理单位验收结论"_s})
             EXPECT_TRUE(BuiltContent::find(sheet, label).has_value()) << qPrintable(label);
+    }
+}
+
+// The cells of a node that a user (or the program for him) fills: bound cells, measured runs
+// and verdict cells.
+static QSet<std::pair<int, int>> filledCells(const DbConnection &db, const QString &nodeId)
+{
+    QSet<std::pair<int, int>> cells;
+    QSqlQuery query;
+    EXPECT_TRUE(db.select(query, u"select clif_Col, clif_Row from zl_CellInfo where clif_ManagerInfoID = ?"_s,
+                          {nodeId}));
+    while (query.next())
+        cells.insert({query.value(0).toInt(), query.value(1).toInt()});
+    EXPECT_TRUE(db.select(query,
+                          u"select stse_StartCol, stse_EndCol, stse_Row, stse_PDCol, stse_PDRow from "
+                          "zl_StandardSet where stse_ManagerInfoID = ?"_s,
+                          {nodeId}));
+    while (query.next()) {
+        for (int col = query.value(0).toInt(); col <= query.value(1).toInt(); ++col)
+            cells.insert({col, query.value(2).toInt()});
+        cells.insert({query.value(3).toInt(), query.value(4).toInt()});
+    }
+    return cells;
+}
+
+TEST_P(TemplateProjectTest, NoLabelOfAFormIsEditable)
+{
+    for (const auto &node : m_templates) {
+        SCOPED_TRACE(qPrintable(node.name));
+        const QSet<std::pair<int, int>> filled = filledCells(m_db, node.id);
+        const QStringList labels =
+            BuiltContent::editableLabels(node.data.sheets.first(), [&](int col, int row) {
+                return filled.contains({col, row});
+            });
+        EXPECT_TRUE(labels.isEmpty()) << qPrintable(labels.join(u"; "_s));
+    }
+}
+
+TEST_P(TemplateProjectTest, TheCellsAUserFillsStayOpen)
+{
+    for (const auto &node : m_templates) {
+        SCOPED_TRACE(qPrintable(node.name));
+        const Sheet &sheet = node.data.sheets.first();
+        QList<CellPos> open;
+        for (const auto &[col, row] : filledCells(m_db, node.id))
+            open << CellPos{col, row};
+        for (const CellPos pos : sheet.usedCells()) {
+            const Cell &cell = sheet.cell(pos.col, pos.row);
+            if (cell.note == u"date"_s || cell.note == u"BH"_s || cell.controlKind != Cell::ControlNone)
+                open << pos;
+        }
+        // A lot's capacity and location are typed beside their labels.
+        if (node.flag == 0 && node.parentName.contains(u"检验批"_s))
+            for (const QString &label : {u"检验批容量"_s, u"验收部位"_s})
+                if (const auto at = BuiltContent::find(sheet, label))
+                    open << BuiltContent::rightOf(sheet, *at);
+        for (const CellPos pos : std::as_const(open))
+            EXPECT_FALSE(sheet.cell(pos.col, pos.row).isReadOnly())
+                << qPrintable(CellName::name(pos.col, pos.row));
     }
 }
 
