@@ -1,5 +1,6 @@
 #include "gui/table/TEditCellDlg.h"
 
+#include "core/seals/SealStamp.h"
 #include "core/shell/ProcessRunner.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/TSysSettingConfig.h"
@@ -13,9 +14,11 @@
 #include "core/table/GridEdits.h"
 #include "core/table/SheetCleanup.h"
 #include "core/tree/NodeDocument.h"
+#include "core/workbook/FloatingPictures.h"
 #include "core/workbook/SheetPainter.h"
 #include "core/workbook/SheetPrinter.h"
 #include "core/workbook/Workbook.h"
+#include "gui/seals/TLoadSealMgrDlg.h"
 #include "gui/table/ScreenRegionDlg.h"
 #include "gui/table/StrikeLineDlg.h"
 #include "gui/table/TColWidthDlg.h"
@@ -186,6 +189,7 @@ void TEditCellDlg::buildMenu()
     add(QStringLiteral("actPrintScale"), QStringLiteral("打印比例"), &TEditCellDlg::editPrintScale);
     add(QStringLiteral("actClearBlankRows"), QStringLiteral("清除空白行"), &TEditCellDlg::clearBlankLines);
     add(QStringLiteral("actClearText"), QStringLiteral("清除文字"), &TEditCellDlg::clearTexts);
+    add(QStringLiteral("actSignature"), QStringLiteral("电子签名"), &TEditCellDlg::stampSeal);
     add(QStringLiteral("actClearNote"), QStringLiteral("清除注释"), &TEditCellDlg::clearTips);
     add(QStringLiteral("actSetNote"), QStringLiteral("设置Note"), &TEditCellDlg::setNote);
     add(QStringLiteral("actShowNote"), QStringLiteral("显示Note"), &TEditCellDlg::showNote);
@@ -686,18 +690,8 @@ void TEditCellDlg::insertPicture()
 
 bool TEditCellDlg::addFloatingPicture(int imageIndex)
 {
-    if (imageIndex < 0)
-        return false;
-    const QImage picture = m_workbook->image(imageIndex);
     const CellPos at = current();
-    FloatingImage floating;
-    floating.name = QStringLiteral("img%1").arg(imageIndex);
-    floating.imageIndex = imageIndex;
-    floating.col = at.col;
-    floating.row = at.row;
-    floating.width = picture.width();
-    floating.height = picture.height();
-    if (!m_workbook->addFloatingImage(sheet(), floating))
+    if (!FloatingPictures::place(*m_workbook, sheet(), at.col, at.row, imageIndex))
         return false;
     emit picturesAdded();
     return true;
@@ -1038,6 +1032,24 @@ void TEditCellDlg::exportDrawing()
         return;
     }
     m_prompter.inform(QStringLiteral("导出成功"));
+}
+
+// The seal chooser's picture floats at the current cell.
+void TEditCellDlg::stampSeal()
+{
+    if (m_workbook->isReadOnly())
+        return;
+    const QString picture =
+        TLoadSealMgrDlg::choose(m_settings ? m_settings->programDir() : QDir::currentPath(), m_prompter, dialogParent());
+    if (picture.isEmpty() || !QFile::exists(picture))
+        return;
+    const CellPos at = current();
+    QString error;
+    if (!SealStamp::stamp(*m_workbook, sheet(), at.col, at.row, picture, &error)) {
+        m_prompter.warn(error);
+        return;
+    }
+    emit picturesAdded();
 }
 
 } // namespace tessel

@@ -180,6 +180,7 @@ public:
     void deleteSheet();
     void insertSheet(bool after);
     void runPaintProgram();
+    void stampSeal();
     void clearBackColours();
     void clearBlankLines();
     void clearTexts();
