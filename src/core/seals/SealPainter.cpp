@@ -308,6 +308,9 @@ void SealPainter::paintMain(QPainter &painter) const
                 continue;
             const double above = band.top() - area.top();
             const double below = area.bottom() - band.bottom();
+            // A band that leaves too little room is drawn over rather than crowding the name out.
+            if (std::max(above, below) < 0.4 * area.height())
+                continue;
             if (above >= below)
                 area.setBottom(band.top() - 1);
             else

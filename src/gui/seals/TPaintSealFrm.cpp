@@ -251,10 +251,13 @@ void TPaintSealFrm::updateEnabled(const SealParameters &p)
         enable(name, !p.star);
     enable(u"SPE_JD", p.mainArc);
     enable(u"SPE_F_R", p.mainArc);
-    enable(u"Code_JD", p.codeArc);
-    enable(u"Code_R", p.codeArc);
-    enable(u"Code_L", !p.codeArc);
-    enable(u"Code_T", !p.codeArc);
+    // Only the round kinds put the second inscription on an arc; the others draw it as a row.
+    const bool codeOnArc =
+        p.codeArc && (p.kind == SealParameters::Circle || p.kind == SealParameters::Ellipse);
+    enable(u"Code_JD", codeOnArc);
+    enable(u"Code_R", codeOnArc);
+    enable(u"Code_L", !codeOnArc);
+    enable(u"Code_T", !codeOnArc);
     enable(u"F1_L", p.kind == SealParameters::Diamond);
     enable(u"F1_T", p.kind == SealParameters::Diamond);
 }

@@ -269,3 +269,15 @@ TEST(SealPictureFile, ManyColoursStillGiveAGifWithTheTransparentEntry)
     EXPECT_EQ(back.pixelColor(40, 40).alpha(), 255);
     EXPECT_NEAR(back.pixelColor(40, 40).red(), 160, 30);
 }
+
+TEST(SealPainter, AnOversizedRowNeverCrowdsTheNameOut)
+{
+    // The square seal's name stays although a one-character inscription fills the box.
+    SealParameters p = preset(2);
+    p.outlineWidth = 0;
+    p.mainText.clear();
+    p.text2 = u"章"_s;
+    const QImage withoutName = SealPainter(p).preview();
+    p.mainText = u"示例建设公司"_s;
+    EXPECT_NE(SealPainter(p).preview(), withoutName);
+}
