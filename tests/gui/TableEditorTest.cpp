@@ -4,6 +4,7 @@
 // concrete evaluation.
 #include "gui/ShellFixture.h"
 
+#include "core/seals/SealBook.h"
 #include "core/shell/IniFile.h"
 #include "core/shell/ProcessRunner.h"
 #include "core/store/DbConnection.h"
@@ -14,6 +15,7 @@
 #include "gui/frame/MainCommands.h"
 #include "gui/frame/TmainDlg.h"
 #include "gui/frame/ToolCommandHandler.h"
+#include "gui/seals/TLoadSealMgrDlg.h"
 #include "gui/shell/ProgramWaitDialog.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/store/TreeCommandHandler.h"
@@ -315,7 +317,7 @@ TEST_F(TableEditorTest, ContextMenuInOrderAndNeverOnAReadOnlyWorkbook)
                      u"清除浮动图片"_s,   u"重填表格"_s, u"复制"_s,         u"剪切"_s,     u"粘贴"_s,
                      u"单元格属性"_s,     u"行高"_s,     u"列宽"_s,         u"插入行"_s,   u"插入列"_s,
                      u"删除行"_s,         u"删除列"_s,   u"AutoCAD"_s,      u"表页"_s,     u"画图程序"_s,
-                     u"清除单元格底色"_s, u"打印比例"_s, u"清除空白行"_s,   u"清除文字"_s, u"清除注释"_s,
+                     u"清除单元格底色"_s, u"打印比例"_s, u"清除空白行"_s,   u"清除文字"_s, u"电子签名"_s, u"清除注释"_s,
                      u"设置Note"_s,       u"显示Note"_s, u"隐藏/打开标尺"_s}));
 
     // The template-editing mode decides whether "清除空白行" is offered.
@@ -872,3 +874,46 @@ TEST_F(TableEditorTest, BoundCellsPrintWhiteAndAChosenFillPrints)
 }
 
 } // namespace
+
+TEST_F(TableEditorTest, SignatureStampsTheUnlockedSealAtTheCurrentCell)
+{
+    ASSERT_NE(openProject(), nullptr);
+    TEditCellDlg *editor = showTable();
+    {
+        SealBook seals(dir.path());
+        ASSERT_TRUE(seals.open());
+        ASSERT_TRUE(seals.add({u"张三"_s, {}, {}, {}}, u"pw"_s).isEmpty());
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(seals.seals().storePicture(u"张三"_s, picture));
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(seals.commit(quiet));
+    }
+    grid()->setCurrentCell(5, 7);
+    // A wrong password keeps the chooser open; the right one stamps.
+    watchdog.expect([](QWidget *dialog) {
+        auto *chooser = qobject_cast<TLoadSealMgrDlg *>(dialog);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->windowTitle(), u"电子签名"_s);
+        auto *password = chooser->findChild<QLineEdit *>(u"edtPasswd"_s);
+        password->setText(u"PW"_s);
+        chooser->confirm();
+        EXPECT_TRUE(chooser->isVisible());
+        password->setText(u"pw"_s);
+        chooser->confirm();
+    });
+    editor->command(u"actSignature"_s)->trigger();
+    EXPECT_EQ(watchdog.pending(), 0);
+    EXPECT_EQ(prompter.warned(), QStringList{u"密码错误"_s});
+    const QList<FloatingImage> &images = book().sheet(0).floatingImages();
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(QPoint(images.first().col, images.first().row), QPoint(5, 7));
+    EXPECT_EQ(QSize(images.first().width, images.first().height), QSize(40, 30));
+    EXPECT_EQ(QDir(dir.filePath(u"电子签名"_s)).entryList(QDir::Files),
+              (QStringList{u"SealConfig.xml"_s, u"张三.imgz"_s}));
+
+    // Cancelling stamps nothing.
+    watchdog.expect([](QWidget *dialog) { dialog->close(); });
+    editor->command(u"actSignature"_s)->trigger();
+    EXPECT_EQ(book().sheet(0).floatingImages().size(), 1);
+}

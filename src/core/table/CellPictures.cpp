@@ -27,34 +27,6 @@ bool setPicture(Workbook &workbook, int sheet, CellPos at, int index, int style,
 
 } // namespace
 
-bool CellPictures::addFloating(Workbook &workbook, int sheet, CellPos at, int imageIndex, int extra)
-{
-    if (imageIndex < 0)
-        return false;
-    const QImage picture = workbook.image(imageIndex);
-    FloatingImage floating;
-    floating.name = QStringLiteral("img%1").arg(imageIndex);
-    floating.imageIndex = imageIndex;
-    floating.col = at.col;
-    floating.row = at.row;
-    floating.width = picture.width() + extra;
-    floating.height = picture.height() + extra;
-    return workbook.addFloatingImage(sheet, floating);
-}
-
-bool CellPictures::addFloatingImage(Workbook &workbook, int sheet, CellPos at, const QImage &image, int extra)
-{
-    if (image.isNull())
-        return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return false;
-    UndoGroup step(workbook, QStringLiteral("浮动图片"));
-    return addFloating(workbook, sheet, at, workbook.addImage(bytes), extra);
-}
-
 int CellPictures::clearFloating(Workbook &workbook, int sheet)
 {
     const QStringList names = workbook.floatingImageNames(sheet);

@@ -15,19 +15,13 @@ class Workbook;
 
 /**
  * The pictures of the table editor, on a workbook: cell pictures (symbols, fitted pictures, the
- * hand-drawn strike line, the paint program's picture) and floating pictures (pasted bitmaps,
- * screenshots, seals) anchored at a cell. Each command is one undo step and returns whether it
+ * hand-drawn strike line, the paint program's picture) and floating pictures (FloatingPictures)
+ * are cleared here. Each command is one undo step and returns whether it
  * placed a picture, so the caller can clear the numbering cells of pictures afterwards.
  */
 class CellPictures
 {
 public:
-    // A floating picture at the cell, named "img" + its image index, as large as the picture plus
-    // `extra` pixels each way.
-    static bool addFloating(Workbook &workbook, int sheet, CellPos at, int imageIndex, int extra = 0);
-    // The picture (encoded bytes) added to the workbook and floated at the cell.
-    static bool addFloatingImage(Workbook &workbook, int sheet, CellPos at, const QImage &image,
-                                 int extra = 0);
     // Removes every floating picture of the sheet; the number removed.
     static int clearFloating(Workbook &workbook, int sheet);
 

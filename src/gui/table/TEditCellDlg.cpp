@@ -1,5 +1,6 @@
 #include "gui/table/TEditCellDlg.h"
 
+#include "core/seals/SealStamp.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/TSysSettingConfig.h"
 #include "core/store/ProjectSession.h"
@@ -8,9 +9,11 @@
 #include "core/table/GridEdits.h"
 #include "core/table/ProjectDocument.h"
 #include "core/table/SheetCleanup.h"
+#include "core/workbook/FloatingPictures.h"
 #include "core/workbook/SheetPrinter.h"
 #include "core/workbook/UndoGroup.h"
 #include "core/workbook/Workbook.h"
+#include "gui/seals/TLoadSealMgrDlg.h"
 #include "gui/shell/ProgramWaitDialog.h"
 #include "gui/table/ScreenRegionDlg.h"
 #include "gui/table/StrikeLineDlg.h"
@@ -159,6 +162,7 @@ void TEditCellDlg::buildMenu()
     add(QStringLiteral("actPrintScale"), QStringLiteral("打印比例"), &TEditCellDlg::editPrintScale);
     add(QStringLiteral("actClearBlankRows"), QStringLiteral("清除空白行"), &TEditCellDlg::clearBlankLines);
     add(QStringLiteral("actClearText"), QStringLiteral("清除文字"), &TEditCellDlg::clearTexts);
+    add(QStringLiteral("actSignature"), QStringLiteral("电子签名"), &TEditCellDlg::stampSeal);
     add(QStringLiteral("actClearNote"), QStringLiteral("清除注释"), &TEditCellDlg::clearTips);
     add(QStringLiteral("actSetNote"), QStringLiteral("设置Note"), &TEditCellDlg::setNote);
     add(QStringLiteral("actShowNote"), QStringLiteral("显示Note"), &TEditCellDlg::showNote);
@@ -259,6 +263,12 @@ bool TEditCellDlg::runProgram(const QString &program, const QStringList &argumen
     return ran;
 }
 
+bool TEditCellDlg::floatPicture(const QImage &image)
+{
+    const CellPos at = current();
+    return FloatingPictures::addImage(*workbook(), sheet(), at.col, at.row, image) >= 0;
+}
+
 void TEditCellDlg::afterPictures(bool added)
 {
     if (added)
@@ -321,7 +331,7 @@ void TEditCellDlg::onImagePasted(const QImage &image)
 {
     if (workbook()->isReadOnly())
         return;
-    afterPictures(CellPictures::addFloatingImage(*workbook(), sheet(), current(), image));
+    afterPictures(floatPicture(image));
 }
 
 // ---- Ribbon formatting -------------------------------------------------------------------------
@@ -483,7 +493,7 @@ void TEditCellDlg::cutScreen()
     const QImage shot(file);
     QFile::remove(file);
     // The floating picture is one pixel larger than the shot, as the grabbed frame was.
-    afterPictures(CellPictures::addFloatingImage(*workbook(), sheet(), current(), shot, 1));
+    afterPictures(floatPicture(shot));
 }
 
 void TEditCellDlg::drawStrikeLine(int lineWidth)
@@ -591,7 +601,7 @@ void TEditCellDlg::insertFloatingPicture()
     const QString path = m_prompter.pickOpenFile(QStringLiteral("插入浮动图片"), QString(),
                                                  QStringLiteral("图片文件|*.bmp;*.jpg;*.jpeg;*.png;*.gif"));
     if (!path.isEmpty())
-        afterPictures(CellPictures::addFloatingImage(*workbook(), sheet(), current(), QImage(path)));
+        afterPictures(floatPicture(QImage(path)));
 }
 
 void TEditCellDlg::clearFloatingPictures()
@@ -772,6 +782,23 @@ void TEditCellDlg::exportDrawing()
 {
     if (m_document.isShown())
         m_drawings.exportTo(drawingCell(), programFile(QStringLiteral("Image")));
+}
+
+// The seal chooser's picture floats at the current cell.
+void TEditCellDlg::stampSeal()
+{
+    if (workbook()->isReadOnly() || !m_document.isShown())
+        return;
+    const QString picture = TLoadSealMgrDlg::choose(m_settings.programDir(), m_prompter, dialogParent());
+    if (picture.isEmpty() || !QFile::exists(picture))
+        return;
+    const CellPos at = current();
+    QString error;
+    if (!SealStamp::stamp(*workbook(), sheet(), at.col, at.row, picture, &error)) {
+        m_prompter.warn(error);
+        return;
+    }
+    emit picturesAdded();
 }
 
 } // namespace tessel

@@ -18,6 +18,7 @@
 
 class QAction;
 class QMenu;
+class QImage;
 class QPrinter;
 class QWidget;
 
@@ -154,6 +155,7 @@ public:
     void deleteSheet();
     void insertSheet(bool after);
     void runPaintProgram();
+    void stampSeal();
     void clearBackColours();
     void clearBlankLines();
     void clearTexts();
@@ -197,6 +199,7 @@ private:
     bool runProgram(const QString &program, const QStringList &arguments);
     void applyFontStyle();
     DrawingWorkflow::Cell drawingCell();
+    bool floatPicture(const QImage &image);
     void afterPictures(bool added);
 
     ProjectDocument &m_document;
