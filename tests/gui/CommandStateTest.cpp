@@ -89,7 +89,8 @@ TEST_F(CommandStateTest, CommandsFollowTheActiveProjectWhenIdle)
     EXPECT_FALSE(enabled(u"actWin_Cascade"_s));
     EXPECT_FALSE(enabled(u"act_ZlInfoShortCut"_s));
     // Commands whose feature is not built yet stay off.
-    EXPECT_FALSE(enabled(u"act_SGDiary"_s));
+    EXPECT_FALSE(enabled(u"act_PaintSeal"_s));
+    EXPECT_TRUE(enabled(u"act_SGDiary"_s)) << "needs no project";
 
     TZlInfoEditDlg *window = w.openProject(path);
     ASSERT_NE(window, nullptr);
