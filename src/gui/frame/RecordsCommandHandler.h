@@ -1,12 +1,13 @@
 #pragma once
 
+#include "gui/records/TDiaryDlg.h"
+
 #include <QObject>
 #include <QPointer>
 
 namespace tessel {
 
 class TBarometerDlg;
-class TDiaryDlg;
 class TmainDlg;
 
 /**
