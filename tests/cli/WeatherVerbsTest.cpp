@@ -28,7 +28,8 @@ protected:
         home.write(
             u"syssetting.xml"_s,
             u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<syssetting><specpicturedir name=\"特殊图片\"/>"
-            "<NetWeather path=\"%1\"/><DefaultCity name=\"北京\"/></syssetting>\n"_s.arg(netWeather)
+            "<NetWeather path=\"%1\"/><DefaultCity name=\"北京\"/></syssetting>\n"_s
+                .arg(netWeather.toHtmlEscaped())
                 .toUtf8());
     }
     CliRunner::Result cli(const QStringList &args)

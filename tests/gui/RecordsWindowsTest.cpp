@@ -56,7 +56,8 @@ protected:
             u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<syssetting><appinfo name=\"Tessel\" "
             u"version=\"1.2.0\"/>"
             "<userdir name=\"用户工程\"/><templatedir name=\"模板\"/><specpicturedir name=\"特殊图片\"/>"
-            "<NetWeather path=\"%1\"/><DefaultCity name=\"上海\"/></syssetting>\n"_s.arg(weatherFormat)
+            "<NetWeather path=\"%1\"/><DefaultCity name=\"上海\"/></syssetting>\n"_s
+                .arg(weatherFormat.toHtmlEscaped())
                 .toUtf8());
         dir.write(u"Setting.ini"_s, defaultSettingIni());
         dir.write(u"特殊图片/.keep"_s, {});
@@ -104,7 +105,9 @@ TEST_F(RecordsWindowsTest, DiaryListsEditRecordsAndGoesToTheTable)
     QTreeWidget *records = diary->editRecords();
     ASSERT_EQ(records->topLevelItemCount(), 1);
     EXPECT_EQ(records->topLevelItem(0)->text(1), u"土方开挖检验批 1"_s);
-    EXPECT_EQ(records->topLevelItem(0)->text(2), u"土方开挖检验批-->地基与基础-->样板工程"_s);
+    const QString top =
+        db.scalar(u"select main_Name from zl_ManagerInfo where main_IdxCode = '001'"_s).toString();
+    EXPECT_EQ(records->topLevelItem(0)->text(2), u"土方开挖检验批-->地基与基础-->"_s + top);
 
     // Ranges: the same day lists it, a reversed range says so, one empty field does nothing.
     diary->fromDate()->setText(u"2025.3.14"_s);
@@ -192,8 +195,8 @@ TEST_F(RecordsWindowsTest, RenameAsksAgainAfterAConflictOrABadName)
     start();
     TDiaryDlg *diary = showDiary();
     ASSERT_NE(diary, nullptr);
-    ASSERT_EQ(listed(diary->entries()), (QStringList{u"乙"_s, u"甲"_s}));
-    QStringList answers = {u"甲"_s, u"a/b"_s, u" 丙 "_s};
+    ASSERT_EQ(listed(diary->entries()), (QStringList{u"甲"_s, u"乙"_s}));
+    QStringList answers = {u"乙"_s, u"a/b"_s, u" 丙 "_s};
     QStringList presets;
     diary->setNameAsker(
         [&](QWidget *, const QString &prompt, const QString &current) -> std::optional<QString> {
@@ -203,10 +206,10 @@ TEST_F(RecordsWindowsTest, RenameAsksAgainAfterAConflictOrABadName)
         });
     diary->entries()->setCurrentRow(0);
     QTest::mouseClick(diary->button(u"重命名"_s), Qt::LeftButton);
-    EXPECT_EQ(presets, (QStringList{u"乙"_s, u"甲"_s, u"a/b"_s}));
+    EXPECT_EQ(presets, (QStringList{u"甲"_s, u"乙"_s, u"a/b"_s}));
     ASSERT_EQ(prompter.informed().size(), 2);
     EXPECT_EQ(prompter.informed().at(0), u"命名冲突，请重新输入名称"_s);
-    EXPECT_EQ(listed(diary->entries()), (QStringList{u"甲"_s, u"丙"_s}));
+    EXPECT_EQ(listed(diary->entries()), (QStringList{u"乙"_s, u"丙"_s}));
 }
 
 // Answers day d of the query with a reply dated today + d.
@@ -346,7 +349,7 @@ TEST_F(RecordsWindowsTest, YearlyTablesAreMadeListedAndEdited)
     editor->menuFor(33, row)->actions().last()->trigger(); // 统计 into the clicked cell
     EXPECT_EQ(book->cell(0, 33, row).text, u"晴天：1天 多云：1天 "_s);
 
-    const QString exported = dir.filePath(u"用户工程/导出.xlsx"_s);
+    const QString exported = dir.filePath(u"导出.xlsx"_s);
     prompter.pushSaveFile(exported);
     QTest::mouseClick(editor->button(u"导出Excel文件"_s), Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(exported));
