@@ -61,6 +61,8 @@ bool YearTable::open(Workbook &workbook, const QString &path, bool isNew, const 
         if (!workbook.save(path, error))
             return false;
     }
+    // A table made while the pictures were missing gets them now, so kinds show.
+    ensurePictures(workbook, folder);
     // A table of another year must not get today's weather in the cell of today's date.
     const int year = WeatherFolder::yearOfTableName(path);
     if (year == 0 || year == today.year())
@@ -76,10 +78,8 @@ void YearTable::prepareNew(Workbook &workbook, int currentYear, const WeatherFol
     CellRange range;
     if (findLabel(workbook, QStringLiteral("年份："), &range))
         workbook.setCellText(sheet, range.col2 + 1, range.row1, QStringLiteral("%1年").arg(currentYear));
-    if (!folder.exists())
+    if (!ensurePictures(workbook, folder))
         return;
-    for (int kind = 0; kind < WeatherKind::Count; ++kind)
-        workbook.addImageFile(folder.imagePath(kind));
     const std::pair<QString, int> legend[] = {{QStringLiteral("晴天"), 0},
                                               {QStringLiteral("阴天"), 1},
                                               {QStringLiteral("小雨"), 5},
@@ -87,6 +87,17 @@ void YearTable::prepareNew(Workbook &workbook, int currentYear, const WeatherFol
     for (const auto &[label, kind] : legend)
         if (findLabel(workbook, label, &range))
             workbook.setCellImage(sheet, range.col2 + 1, range.row1, kindImage(kind));
+}
+
+bool YearTable::ensurePictures(Workbook &workbook, const WeatherFolder &folder)
+{
+    if (workbook.imageCount() > 0)
+        return true;
+    if (!folder.exists())
+        return false;
+    for (int kind = 0; kind < WeatherKind::Count; ++kind)
+        workbook.addImageFile(folder.imagePath(kind));
+    return true;
 }
 
 bool YearTable::kindOfDailyLines(const QStringList &lines, int *kind)

@@ -41,6 +41,9 @@ public:
                      const WeatherFolder &folder, QString *error);
 
     static void prepareNew(Workbook &workbook, int currentYear, const WeatherFolder &folder);
+    // Adds the twelve pictures (in kind order) to a workbook that has none; false when it has
+    // none and the weather folder is missing.
+    static bool ensurePictures(Workbook &workbook, const WeatherFolder &folder);
     // Today's kind from a daily weather file's lines (its third line); false when it has fewer
     // than three lines.
     static bool kindOfDailyLines(const QStringList &lines, int *kind);

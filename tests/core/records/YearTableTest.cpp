@@ -1,15 +1,16 @@
 // The yearly weather table: creation, preparation, today's weather, kinds and "统计".
 #include "core/records/YearTable.h"
+#include "RecordsFixtures.h"
 #include "core/records/WeatherFolder.h"
 #include "core/records/WeatherKind.h"
 #include "core/workbook/Workbook.h"
-#include "RecordsFixtures.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
@@ -98,6 +99,23 @@ TEST_F(YearTableTest, TodaysWeatherFillsAnEmptyDayCellOnly)
     EXPECT_FALSE(YearTable::applyDay(workbook, other, {u"a"_s, u"b"_s, u"天气   白天：晴"_s}))
         << "never refilled";
     EXPECT_FALSE(YearTable::applyDay(workbook, QDate(2025, 3, 16), {u"a"_s, u"b"_s}));
+}
+
+TEST_F(YearTableTest, ATableMadeWithoutPicturesGetsThemWhenOpened)
+{
+    QDir(dir.filePath(u"晴雨表/WeatherImage"_s)).removeRecursively();
+    const QDate today(2025, 3, 14);
+    writeToday(today, u"天气   白天：阴"_s);
+    const QString path = create(2025);
+    Workbook workbook;
+    ASSERT_TRUE(YearTable::open(workbook, path, true, today, folder, nullptr));
+    EXPECT_EQ(workbook.imageCount(), 0);
+    EXPECT_EQ(workbook.cell(0, 15, 6).note, u"1"_s) << "the kind is kept even without its picture";
+
+    writeWeatherPictures(dir.path(), WeatherKind::names());
+    ASSERT_TRUE(YearTable::open(workbook, path, false, today, folder, nullptr));
+    EXPECT_EQ(workbook.imageCount(), 12);
+    EXPECT_TRUE(workbook.isModified());
 }
 
 TEST_F(YearTableTest, KindsAndStatistics)
