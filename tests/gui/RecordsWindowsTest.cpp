@@ -17,7 +17,9 @@
 #include "gui/records/TDiaryDlg.h"
 #include "gui/records/TLoadDiaryDlg.h"
 #include "gui/records/TYearCellDlg.h"
+#include "core/table/ProjectDocument.h"
 #include "gui/store/TZlInfoEditDlg.h"
+#include "gui/tree/DocumentTreeView.h"
 #include "support/LocalHttpServer.h"
 
 #include <QAction>
@@ -132,7 +134,8 @@ TEST_F(RecordsWindowsTest, DiaryListsEditRecordsAndGoesToTheTable)
     ASSERT_EQ(records->topLevelItemCount(), 1);
     const QString tableId = records->topLevelItem(0)->text(3);
     diary->openRecord(0);
-    EXPECT_EQ(window->currentNodeId(), tableId);
+    EXPECT_EQ(window->tree()->currentNodeId(), tableId);
+    EXPECT_EQ(window->document().nodeId(), tableId) << "the table is shown";
 
     // Showing it again while it shows changes nothing; closed, it is kept for the next time.
     main->action(u"act_SGDiary"_s)->trigger();

@@ -39,14 +39,13 @@ bool DiaryEntry::fillDate(Workbook &workbook, const QDate &date)
     const int sheet = workbook.currentSheet();
     const QString text = dateText(date);
     bool filled = false;
-    if (workbook.find(QStringLiteral("日   期"), 1, 0, 1, 2)) {
+    if (workbook.find(QStringLiteral("日   期"))) {
         const CellRange found = workbook.selection(sheet);
         filled = workbook.setCellText(sheet, found.col2 + 1, found.row1, text) || filled;
-        workbook.refreshRange(found.col1 + 1, found.row1 + 1, found.row2, found.col2);
     }
     // From the last cell the search for the second label starts at the top again.
     workbook.setCurrentCell(sheet, workbook.colCount(sheet) - 1, workbook.rowCount(sheet) - 1);
-    if (workbook.find(QStringLiteral("天  气"), 0, 0, 0, 2)) {
+    if (workbook.find(QStringLiteral("天  气"))) {
         const CellRange found = workbook.selection(sheet);
         filled = workbook.setCellText(sheet, found.col1 - 2, found.row1, text) || filled;
     }

@@ -20,7 +20,7 @@ CellImage kindImage(int kind)
 // Finds a label on the current sheet and gives the range it occupies.
 bool findLabel(Workbook &workbook, const QString &label, CellRange *range)
 {
-    if (!workbook.find(label, 1, 0, 1, 2))
+    if (!workbook.find(label))
         return false;
     *range = workbook.selection(workbook.currentSheet());
     return true;

@@ -1,10 +1,8 @@
 #include "core/tree/AncestorChain.h"
 
-#include "core/store/DbConnection.h"
+#include "core/store/NodeStore.h"
 #include "core/store/PositionCode.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 
 namespace tessel {
@@ -25,35 +23,25 @@ bool AncestorChain::resolve(const DbConnection &db, const QStringList &idxCodes,
     for (const QString &code : idxCodes)
         for (const QString &ancestor : ancestorCodes(code))
             wanted.insert(ancestor);
-    QHash<QString, QString> names;
-    if (!wanted.isEmpty()) {
-        // One statement for every row: the codes go in as one bound JSON array.
-        QJsonArray list;
-        for (const QString &code : wanted)
-            list.append(code);
-        QSqlQuery query;
-        if (!db.select(
-                query,
-                QStringLiteral("select main_IdxCode, main_Name from zl_ManagerInfo where main_IsShow <> 0 "
-                               "and main_IdxCode in (select value from json_each(?)) order by main_IdxCode"),
-                {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))})) {
-            if (error)
-                *error = db.lastError();
-            return false;
-        }
-        while (query.next()) {
-            const QString code = query.value(0).toString();
-            // Should two visible rows share a code, the first in code order names the level.
-            if (!names.contains(code))
-                names.insert(code, query.value(1).toString());
-        }
+    // One statement for every row, however many there are.
+    const NodeStore store(db);
+    QList<NodeRow> found;
+    if (!store.rowsWithCodes(wanted, found)) {
+        if (error)
+            *error = store.lastError();
+        return false;
     }
+    QHash<QString, QString> names;
+    // Should two visible rows share a code, the first in code order names the level.
+    for (const NodeRow &row : found)
+        if (!names.contains(row.idxCode))
+            names.insert(row.idxCode, row.name);
     for (const QString &code : idxCodes) {
         QStringList parts;
         for (const QString &ancestor : ancestorCodes(code)) {
-            const auto found = names.constFind(ancestor);
-            if (found != names.cend())
-                parts << *found;
+            const auto name = names.constFind(ancestor);
+            if (name != names.cend())
+                parts << *name;
         }
         chains->insert(code, parts.join(Separator));
     }

@@ -1,6 +1,6 @@
 #include "core/tree/EditedTablesListing.h"
 
-#include "core/store/DbConnection.h"
+#include "core/store/NodeStore.h"
 #include "core/tree/AncestorChain.h"
 
 #include <QHash>
@@ -15,31 +15,27 @@ bool EditedTablesListing::list(const DbConnection &db, const QDate &from, const 
             *error = QStringLiteral("invalid date");
         return false;
     }
-    // The upper bound is the start of the next day, so "2024-05-01 16:30:00" is in 2024-05-01.
-    const QString sql =
-        QStringLiteral(
-            "select main_EditDate, main_Name, main_ManagerInfoID, main_ParentID, main_IdxCode, main_Type, "
-            "main_Flag from zl_ManagerInfo where main_IsShow <> 0 and main_Type = 2 and "
-            "main_EditDate >= ? and main_EditDate < ? order by ") +
-        (order == Order::NewestFirst ? QStringLiteral("main_EditDate desc, main_IdxCode")
-                                     : QStringLiteral("main_IdxCode"));
-    QSqlQuery query;
-    if (!db.select(query, sql, {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)})) {
+    const NodeStore store(db);
+    QList<QPair<NodeRow, QString>> edited;
+    if (!store.tablesEditedBetween(from, to,
+                                   order == Order::NewestFirst ? NodeStore::EditOrder::NewestFirst
+                                                               : NodeStore::EditOrder::ByCode,
+                                   edited)) {
         if (error)
-            *error = db.lastError();
+            *error = store.lastError();
         return false;
     }
     QList<Row> found;
     QStringList codes;
-    while (query.next()) {
+    for (const auto &[node, editDate] : edited) {
         Row row;
-        row.editDate = query.value(0).toString();
-        row.name = query.value(1).toString();
-        row.id = query.value(2).toString().toUpper();
-        row.parentId = query.value(3).toString().toUpper();
-        row.idxCode = query.value(4).toString();
-        row.type = query.value(5).toInt();
-        row.flag = query.value(6).toInt();
+        row.editDate = editDate;
+        row.name = node.name;
+        row.id = node.id;
+        row.parentId = node.parentId;
+        row.idxCode = node.idxCode;
+        row.type = storedNodeKind(node.kind);
+        row.flag = node.flag;
         codes << row.idxCode;
         found << row;
     }
