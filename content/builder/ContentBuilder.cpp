@@ -5,6 +5,8 @@
 #include "PictureDrawer.h"
 #include "TemplateProjectBuilder.h"
 
+#include "core/records/WeatherFolder.h"
+#include "core/records/WeatherKind.h"
 #include "core/shell/EncodedXml.h"
 #include "core/shell/XmlElement.h"
 #include "core/workbook/CellFormat.h"
@@ -22,9 +24,6 @@ using namespace Qt::StringLiterals;
 namespace tessel {
 
 namespace {
-
-const QStringList WeatherNames = {u"晴天"_s, u"阴天"_s, u"雾天"_s, u"多云"_s, u"雷雨"_s, u"小雨"_s,
-                                  u"中雨"_s, u"大雨"_s, u"暴雨"_s, u"小雪"_s, u"中雪"_s, u"大雪"_s};
 
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
@@ -150,10 +149,9 @@ bool ContentBuilder::writePictures(QString *error) const
                    error) ||
         !saveImage(PictureDrawer::symbol(PictureDrawer::Symbol::Circle), special.filePath(m_circle), error))
         return false;
-    const QDir weather(QDir(m_programDir).filePath(u"晴雨表/WeatherImage"_s));
-    for (int kind = 0; kind < WeatherNames.size(); ++kind)
-        if (!saveImage(PictureDrawer::weather(kind), weather.filePath(WeatherNames.at(kind) + u".bmp"_s),
-                       error))
+    const WeatherFolder weather(m_programDir);
+    for (int kind = 0; kind < WeatherKind::Count; ++kind)
+        if (!saveImage(PictureDrawer::weather(kind), weather.imagePath(kind), error))
             return false;
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "gui/frame/MainCommands.h"
 #include "gui/frame/TmainDlg.h"
+#include "gui/shell/CommandWiring.h"
 #include "gui/shell/RibbonApplicationMenu.h"
 #include "gui/shell/RibbonBar.h"
 #include "gui/shell/RibbonGroup.h"
@@ -89,7 +90,10 @@ TEST_F(CommandStateTest, CommandsFollowTheActiveProjectWhenIdle)
     EXPECT_FALSE(enabled(u"actWin_Cascade"_s));
     EXPECT_FALSE(enabled(u"act_ZlInfoShortCut"_s));
     // Commands whose feature is not built yet stay off.
-    EXPECT_FALSE(enabled(u"act_SGDiary"_s));
+    for (QAction *action : w.commands().all())
+        if (!CommandWiring::isWired(action))
+            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_TRUE(enabled(u"act_SGDiary"_s)) << "needs no project";
 
     TZlInfoEditDlg *window = w.openProject(path);
     ASSERT_NE(window, nullptr);

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "core/services/UpdateNotice.h"
+#include "core/shell/BoundedGet.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QUrl>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace tessel {
 
@@ -27,25 +23,21 @@ public:
     explicit UpdateCheck(QObject *parent = nullptr);
     ~UpdateCheck() override;
 
-    void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
-    void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
+    void setTimeout(int milliseconds) { m_get->setTimeout(milliseconds); }
+    void setMaxBytes(qint64 bytes) { m_get->setMaxBytes(bytes); }
     // An empty address does nothing and returns false.
     bool start(const QString &address, const QString &localVersion);
-    bool isRunning() const { return !m_reply.isNull(); }
+    bool isRunning() const { return m_get->isRunning(); }
 
 signals:
     void finished(const tessel::UpdateNotice::Answer &answer);
     void failed(const QString &reason);
 
 private:
-    void onFinished();
+    void onFinished(bool ok, const QByteArray &body, BoundedGet::Failure failure, const QString &reason);
 
-    QNetworkAccessManager *m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    BoundedGet *m_get = nullptr;
     QString m_localVersion;
-    int m_timeoutMs = DefaultTimeoutMs;
-    qint64 m_maxBytes = DefaultMaxBytes;
-    bool m_tooLarge = false;
 };
 
 } // namespace tessel

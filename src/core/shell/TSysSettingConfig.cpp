@@ -144,6 +144,16 @@ QString TSysSettingConfig::qybUrl() const
     return value(u"QYBURL"_s, u"name"_s);
 }
 
+QString TSysSettingConfig::locationUrl() const
+{
+    return value(u"LocationURL"_s, u"name"_s);
+}
+
+QString TSysSettingConfig::defaultCity() const
+{
+    return value(u"DefaultCity"_s, u"name"_s);
+}
+
 QString TSysSettingConfig::zskUrl() const
 {
     return value(u"ZSKURL"_s, u"name"_s);

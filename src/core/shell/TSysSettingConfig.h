@@ -57,6 +57,10 @@ public:
     QString updateVerUrl() const;
     QString netWeatherPath() const;
     QString qybUrl() const;
+    // The IP-location page the weather window asks for the user's city (empty: not asked).
+    QString locationUrl() const;
+    // The city the weather window starts with and falls back to.
+    QString defaultCity() const;
     QString zskUrl() const;
     QString nwwdUrl() const;
     QString compHelpUrl() const;

@@ -13,9 +13,10 @@ namespace {
 // Legacy files wrote -1 for true; NULL counts as false.
 const QString Visible = QStringLiteral("main_IsShow <> 0");
 const QString Hidden = QStringLiteral("coalesce(main_IsShow, 0) = 0");
-const QString SelectRow =
+const QString RowColumns =
     QStringLiteral("select main_ManagerInfoID, main_ParentID, main_IdxCode, main_Code, main_Name, main_Type, "
-                   "main_Flag, coalesce(main_IsShow, 0) <> 0 from zl_ManagerInfo ");
+                   "main_Flag, coalesce(main_IsShow, 0) <> 0");
+const QString SelectRow = RowColumns + QStringLiteral(" from zl_ManagerInfo ");
 const QString OrderByCode = QStringLiteral(" order by main_IdxCode");
 
 NodeRow rowFrom(const QSqlQuery &query)
@@ -152,6 +153,27 @@ bool NodeStore::rowsWithCodes(const QSet<QString> &codes, QList<NodeRow> &rows) 
                     SelectRow + QStringLiteral("where ") + Visible +
                         QStringLiteral(" and main_IdxCode in (select value from json_each(?))") + OrderByCode,
                     {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}, rows);
+}
+
+bool NodeStore::tablesEditedBetween(const QDate &from, const QDate &to, EditOrder order,
+                                    QList<QPair<NodeRow, QString>> &rows) const
+{
+    rows.clear();
+    if (!from.isValid() || !to.isValid())
+        return false;
+    // Dates are ISO texts; the bound is the start of the day after `to`.
+    QSqlQuery query;
+    if (!m_read.select(
+            query,
+            RowColumns + QStringLiteral(", main_EditDate from zl_ManagerInfo where main_Type = 2 and ") +
+                Visible + QStringLiteral(" and main_EditDate >= ? and main_EditDate < ? order by ") +
+                (order == EditOrder::NewestFirst ? QStringLiteral("main_EditDate desc, main_IdxCode")
+                                                 : QStringLiteral("main_IdxCode")),
+            {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)}))
+        return false;
+    while (query.next())
+        rows.append({rowFrom(query), query.value(8).toString()});
+    return true;
 }
 
 QStringList NodeStore::visibleTableCodes() const

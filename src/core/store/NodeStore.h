@@ -50,6 +50,11 @@ public:
     bool rowsWithCodes(const QSet<QString> &codes, QList<NodeRow> &rows) const;
     // Codes of the visible tables.
     QStringList visibleTableCodes() const;
+    // Visible tables last edited on a day from `from` to `to` (both included; a stored time of day
+    // stays inside its day), each with its main_EditDate as stored; newest first or in code order.
+    enum class EditOrder { NewestFirst, ByCode };
+    bool tablesEditedBetween(const QDate &from, const QDate &to, EditOrder order,
+                             QList<QPair<NodeRow, QString>> &rows) const;
     // Rows below a code (longer codes with that prefix), hidden ones included when `withHidden`.
     QList<NodeRow> below(const QString &idxCode, bool withHidden) const;
     // Visible children of a parent identifier.

@@ -13,6 +13,7 @@
 #include "gui/frame/OnlineCommandHandler.h"
 #include "gui/frame/ProjectCommandHandler.h"
 #include "gui/frame/SealCommandHandler.h"
+#include "gui/frame/RecordsCommandHandler.h"
 #include "gui/frame/ToolCommandHandler.h"
 #include "gui/shell/MessageBoxPrompter.h"
 #include "gui/shell/RibbonBar.h"
@@ -64,6 +65,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     m_onlineHandler = new OnlineCommandHandler(*this);
     m_editorHandler = new EditorCommandHandler(*this);
     new SealCommandHandler(*this); // owned by the window
+    m_recordsHandler = new RecordsCommandHandler(*this);
     // The find window and other go-to senders talk to whichever project window is active.
     TFindCellDlg::setNavigatorProvider([this]() -> NodeNavigator * { return activeProjectWindow(); });
     m_endpoint = new OpenRequestServer(this);

@@ -20,6 +20,7 @@ class OnlineCommandHandler;
 class OpenRequestServer;
 class ProjectCommandHandler;
 class Prompter;
+class RecordsCommandHandler;
 class RibbonBar;
 class ToolCommandHandler;
 class TZlInfoEditDlg;
@@ -49,6 +50,7 @@ public:
     ToolCommandHandler &toolHandler() const { return *m_toolHandler; }
     OnlineCommandHandler &onlineHandler() const { return *m_onlineHandler; }
     EditorCommandHandler &editorHandler() const { return *m_editorHandler; }
+    RecordsCommandHandler &recordsHandler() const { return *m_recordsHandler; }
     TSystemInfo &windowRegistry() { return m_registry; }
     QAction *action(const QString &name) const;
     QString statusText(int panel) const;
@@ -94,6 +96,7 @@ private:
     ToolCommandHandler *m_toolHandler = nullptr;
     OnlineCommandHandler *m_onlineHandler = nullptr;
     EditorCommandHandler *m_editorHandler = nullptr;
+    RecordsCommandHandler *m_recordsHandler = nullptr;
     OpenRequestServer *m_endpoint = nullptr;
     QString m_endpointName;
     QMetaObject::Connection m_idle;

@@ -36,6 +36,8 @@ const QString Body = uR"(
   <UpdateVerURL name="http://example.invalid/ver.txt"/>
   <netweather path="http://example.invalid/weather"/>
   <QYBURL name="http://example.invalid/qyb"/>
+  <LocationURL name="http://example.invalid/ip"/>
+  <DefaultCity name="杭州"/>
   <techtests name="技术交底"/>
   <ZSKURL name="http://example.invalid/zsk"/>
   <NWWDURL name="http://example.invalid/nwwd"/>
@@ -63,6 +65,8 @@ void expectFullSettings(const TSysSettingConfig &config, const QString &home)
     EXPECT_EQ(config.updateVerUrl(), u"http://example.invalid/ver.txt"_s);
     EXPECT_EQ(config.netWeatherPath(), u"http://example.invalid/weather"_s);
     EXPECT_EQ(config.qybUrl(), u"http://example.invalid/qyb"_s);
+    EXPECT_EQ(config.locationUrl(), u"http://example.invalid/ip"_s);
+    EXPECT_EQ(config.defaultCity(), u"杭州"_s);
     EXPECT_EQ(config.zskUrl(), u"http://example.invalid/zsk"_s);
     EXPECT_EQ(config.nwwdUrl(), u"http://example.invalid/nwwd"_s);
     EXPECT_EQ(config.compHelpUrl(), u"http://example.invalid/search?q="_s);
