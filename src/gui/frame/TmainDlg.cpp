@@ -12,6 +12,7 @@
 #include "gui/frame/MainCommands.h"
 #include "gui/frame/OnlineCommandHandler.h"
 #include "gui/frame/ProjectCommandHandler.h"
+#include "gui/frame/TechDocsCommandHandler.h"
 #include "gui/frame/ToolCommandHandler.h"
 #include "gui/shell/MessageBoxPrompter.h"
 #include "gui/shell/RibbonBar.h"
@@ -62,6 +63,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     m_toolHandler = new ToolCommandHandler(*this);
     m_onlineHandler = new OnlineCommandHandler(*this);
     m_editorHandler = new EditorCommandHandler(*this);
+    m_techDocsHandler = new TechDocsCommandHandler(*this);
     // The find window and other go-to senders talk to whichever project window is active.
     TFindCellDlg::setNavigatorProvider([this]() -> NodeNavigator * { return activeProjectWindow(); });
     m_endpoint = new OpenRequestServer(this);

@@ -19,6 +19,7 @@ class MessageBoxPrompter;
 class OnlineCommandHandler;
 class OpenRequestServer;
 class ProjectCommandHandler;
+class TechDocsCommandHandler;
 class Prompter;
 class RibbonBar;
 class ToolCommandHandler;
@@ -49,6 +50,7 @@ public:
     ToolCommandHandler &toolHandler() const { return *m_toolHandler; }
     OnlineCommandHandler &onlineHandler() const { return *m_onlineHandler; }
     EditorCommandHandler &editorHandler() const { return *m_editorHandler; }
+    TechDocsCommandHandler &techDocsHandler() const { return *m_techDocsHandler; }
     TSystemInfo &windowRegistry() { return m_registry; }
     QAction *action(const QString &name) const;
     QString statusText(int panel) const;
@@ -94,6 +96,7 @@ private:
     ToolCommandHandler *m_toolHandler = nullptr;
     OnlineCommandHandler *m_onlineHandler = nullptr;
     EditorCommandHandler *m_editorHandler = nullptr;
+    TechDocsCommandHandler *m_techDocsHandler = nullptr;
     OpenRequestServer *m_endpoint = nullptr;
     QString m_endpointName;
     QMetaObject::Connection m_idle;
