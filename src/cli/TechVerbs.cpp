@@ -36,7 +36,7 @@ int usage(CliIo &io)
 bool openLibrary(const TechLibrary &library, CliIo &io)
 {
     if (library.root().isEmpty()) {
-        io.err(u"syssetting.xml 未设置技术交底文件夹（techtests）。\n"_s);
+        io.err(u"syssetting.xml 未设置技术交底文件夹（techtests），或所设文件夹不在程序文件夹内。\n"_s);
         return false;
     }
     if (library.needsUnpacking()) {

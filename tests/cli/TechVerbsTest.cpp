@@ -2,16 +2,14 @@
 // archive: real RAR archives, a truncated one and the one on which libarchive loops forever.
 #include "core/services/ArchiveUnpacker.h"
 #include "core/services/TechLibrary.h"
-#include "core/shell/FilePacker.h"
 #include "support/CliRunner.h"
+#include "support/TechFixtures.h"
 #include "support/TempProgramDir.h"
 #include "support/TestArchive.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,28 +28,6 @@ QString rarFile(const QString &name)
     return QStringLiteral(TESSEL_SHARED_DIR) + u"/testdata/rar/"_s + name;
 }
 
-QByteArray packed(const QByteArray &content)
-{
-    QBuffer in;
-    in.setData(content);
-    in.open(QIODevice::ReadOnly);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(FilePacker::pack(in, out));
-    return out.data();
-}
-
-QStringList everything(const QString &folder)
-{
-    QStringList list;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        list << QDir(folder).relativeFilePath(it.next());
-    list.sort();
-    return list;
-}
-
 class TechVerbs : public ::testing::Test
 {
 protected:
@@ -65,7 +41,7 @@ protected:
     {
         for (const QString &name : {u"钢筋工程/钢筋加工.tech"_s, u"钢筋工程/连接/焊接.tech"_s,
                                     u"模板工程/模板安装.tech"_s, u"根目录.tech"_s})
-            home.write(u"技术交底/"_s + name, packed(name.toUtf8()));
+            home.write(u"技术交底/"_s + name, packedBytes(name.toUtf8()));
     }
 
     TempProgramDir home;
@@ -114,14 +90,15 @@ TEST_F(TechVerbs, MissingLibraryIsAnError)
 TEST_F(TechVerbs, ListUnpacksTheLibraryArchiveFirst)
 {
     // The archive holds the library folder itself; libarchive reads it whatever its name says.
-    ASSERT_TRUE(TestArchive::write(home.filePath(u"技术交底.rar"_s),
-                                   {TestArchive::folder(u"技术交底/"_s),
-                                    TestArchive::file(u"技术交底/防水工程/卷材防水.tech"_s, packed("doc"))}));
+    ASSERT_TRUE(
+        TestArchive::write(home.filePath(u"技术交底.rar"_s),
+                           {TestArchive::folder(u"技术交底/"_s),
+                            TestArchive::file(u"技术交底/防水工程/卷材防水.tech"_s, packedBytes("doc"))}));
     const CliRunner::Result result = cli({u"tech"_s, u"list"_s});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, u"防水工程/\n防水工程/卷材防水.tech\n"_s);
     EXPECT_TRUE(QFileInfo(home.filePath(u"技术交底/防水工程/卷材防水.tech"_s)).isFile());
-    EXPECT_EQ(everything(home.path()).filter(u".tessel-unpack"_s), QStringList());
+    EXPECT_EQ(everythingBelow(home.path()).filter(u".tessel-unpack"_s), QStringList());
 }
 
 TEST_F(TechVerbs, UnpackVerbWritesTheArchiveOrNothing)
@@ -155,7 +132,7 @@ TEST_F(ChildUnpacking, RealArchivesComeOutWhole)
         const ArchiveUnpacker::Result result = ArchiveUnpacker::unpack(Cli, rarFile(name), target, 60000);
         ASSERT_TRUE(result.ok) << result.error.toStdString();
         EXPECT_TRUE(QFileInfo(target + u"/testdir"_s).isDir());
-        EXPECT_EQ(everything(target).filter(u".tessel-unpack"_s), QStringList());
+        EXPECT_EQ(everythingBelow(target).filter(u".tessel-unpack"_s), QStringList());
     }
 }
 
@@ -167,7 +144,7 @@ TEST_F(ChildUnpacking, TruncatedArchiveLeavesNothing)
         ArchiveUnpacker::unpack(Cli, rarFile(u"test_read_format_rar_invalid1.rar"_s), target, 60000);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.contains(u"损坏"_s)) << result.error.toStdString();
-    EXPECT_EQ(everything(target), QStringList());
+    EXPECT_EQ(everythingBelow(target), QStringList());
 }
 
 TEST_F(ChildUnpacking, ArchiveOnWhichLibarchiveLoopsEndsInAnError)
@@ -178,7 +155,7 @@ TEST_F(ChildUnpacking, ArchiveOnWhichLibarchiveLoopsEndsInAnError)
         ArchiveUnpacker::unpack(Cli, rarFile(u"test_read_format_rar5_dirdata.rar"_s), target, 5000);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.isEmpty());
-    EXPECT_EQ(everything(target), QStringList());
+    EXPECT_EQ(everythingBelow(target), QStringList());
 }
 
 TEST_F(ChildUnpacking, ChildThatNeverEndsIsStoppedAndWhatItWroteRemoved)
@@ -193,7 +170,7 @@ TEST_F(ChildUnpacking, ChildThatNeverEndsIsStoppedAndWhatItWroteRemoved)
     const ArchiveUnpacker::Result result = ArchiveUnpacker::unpack(fake, archive, target, 1500);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.contains(u"超时"_s)) << result.error.toStdString();
-    EXPECT_EQ(everything(target), QStringList());
+    EXPECT_EQ(everythingBelow(target), QStringList());
 }
 
 TEST_F(ChildUnpacking, LibraryArchiveWithoutTheLibraryFolderSaysSo)

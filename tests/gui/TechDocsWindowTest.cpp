@@ -4,14 +4,14 @@
 
 #include "core/services/TechLibrary.h"
 #include "core/services/TechPdfConverter.h"
-#include "core/shell/FilePacker.h"
 #include "gui/frame/TmainDlg.h"
 #include "gui/services/TTechTestsDlg.h"
 #include "gui/services/TTechTestsFileDlg.h"
+#include "support/ScopedEnv.h"
+#include "support/TechFixtures.h"
 #include "support/TestArchive.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -28,17 +28,6 @@ using namespace tessel::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray packed(const QByteArray &content)
-{
-    QBuffer in;
-    in.setData(content);
-    in.open(QIODevice::ReadOnly);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(FilePacker::pack(in, out));
-    return out.data();
-}
 
 // An RTF document (a Word format LibreOffice reads) with two headings on two pages.
 QByteArray twoChapterDocument()
@@ -82,7 +71,7 @@ protected:
         for (const QString &name :
              {u"钢筋工程/钢筋加工.tech"_s, u"钢筋工程/钢筋绑扎.tech"_s, u"钢筋工程/连接/直螺纹.tech"_s,
               u"模板工程/墙柱模板.tech"_s, u"根目录.tech"_s})
-            dir.write(u"技术交底/"_s + name, packed(name.toUtf8()));
+            dir.write(u"技术交底/"_s + name, packedBytes(name.toUtf8()));
     }
     // Runs "技术交底" and hands the library window to check before it is closed.
     void openLibrary(const std::function<void(TTechTestsDlg &)> &check)
@@ -156,17 +145,17 @@ TEST_F(TechDocsWindowTest, ArchiveIsUnpackedBeforeTheLibraryOpens)
 {
     const QString cli = QStringLiteral(TESSEL_PROGRAM_DIR) + u"/tessel-cli"_s;
     ASSERT_TRUE(QFileInfo(cli).isExecutable()) << "build tessel-cli first";
-    qputenv("TESSEL_CLI", cli.toUtf8());
+    const ScopedEnv useCli("TESSEL_CLI", cli.toUtf8());
     writeLibrarySettings();
-    ASSERT_TRUE(TestArchive::write(dir.filePath(u"技术交底.rar"_s),
-                                   {TestArchive::file(u"技术交底/防水工程/卷材防水.tech"_s, packed("doc"))}));
+    ASSERT_TRUE(
+        TestArchive::write(dir.filePath(u"技术交底.rar"_s),
+                           {TestArchive::file(u"技术交底/防水工程/卷材防水.tech"_s, packedBytes("doc"))}));
     watchdog.tolerate(u"QProgressDialog"_s);
     start();
     openLibrary([](TTechTestsDlg &dialog) {
         EXPECT_EQ(texts(dialog.folderTree(), 0), QStringList({u"防水工程"_s}));
         EXPECT_EQ(texts(dialog.documentList(), 1), QStringList({u"卷材防水.tech"_s}));
     });
-    qunsetenv("TESSEL_CLI");
     EXPECT_TRUE(prompter.errors().isEmpty()) << prompter.errors().join(u'|').toStdString();
 }
 
@@ -174,14 +163,13 @@ TEST_F(TechDocsWindowTest, DamagedArchiveIsReportedAndTheWindowStaysEmpty)
 {
     const QString cli = QStringLiteral(TESSEL_PROGRAM_DIR) + u"/tessel-cli"_s;
     ASSERT_TRUE(QFileInfo(cli).isExecutable()) << "build tessel-cli first";
-    qputenv("TESSEL_CLI", cli.toUtf8());
+    const ScopedEnv useCli("TESSEL_CLI", cli.toUtf8());
     writeLibrarySettings();
     QFile::copy(QStringLiteral(TESSEL_SHARED_DIR) + u"/testdata/rar/test_read_format_rar_invalid1.rar"_s,
                 dir.filePath(u"技术交底.rar"_s));
     watchdog.tolerate(u"QProgressDialog"_s);
     start();
     openLibrary([](TTechTestsDlg &dialog) { EXPECT_EQ(dialog.folderTree()->topLevelItemCount(), 0); });
-    qunsetenv("TESSEL_CLI");
     ASSERT_EQ(prompter.errors().size(), 1);
     EXPECT_TRUE(prompter.errors().first().contains(u"技术交底压缩包无法解压"_s));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"test"_s)));
@@ -194,8 +182,8 @@ protected:
     TechDocumentViewerTest()
     {
         watchdog.tolerate(u"QProgressDialog"_s);
-        dir.write(u"技术交底/钢筋工程/钢筋加工.tech"_s, packed(twoChapterDocument()));
-        dir.write(u"技术交底/钢筋工程/损坏.tech"_s, packed("no document").left(6));
+        dir.write(u"技术交底/钢筋工程/钢筋加工.tech"_s, packedBytes(twoChapterDocument()));
+        dir.write(u"技术交底/钢筋工程/损坏.tech"_s, packedBytes("no document").left(6));
     }
     ~TechDocumentViewerTest() override { TTechTestsDlg::setViewerHook({}); }
 
@@ -251,17 +239,12 @@ TEST_F(TechDocumentViewerTest, DoubleClickShowsTheDocumentWithItsOutline)
 
 TEST_F(TechDocumentViewerTest, MissingLibreOfficeIsExplained)
 {
-    const QByteArray old = qgetenv("TESSEL_SOFFICE");
-    qputenv("TESSEL_SOFFICE", "/nonexistent/soffice");
+    const ScopedEnv noOffice("TESSEL_SOFFICE", "/nonexistent/soffice");
     const TechLibrary library(dir.filePath(u"技术交底"_s));
     TTechTestsDlg dialog(library, converter(), prompter);
     bool shown = false;
     TTechTestsDlg::setViewerHook([&](TTechTestsFileDlg &) { shown = true; });
     EXPECT_FALSE(dialog.openDocument(library.root() + u"/钢筋工程/钢筋加工.tech"_s));
-    if (old.isNull())
-        qunsetenv("TESSEL_SOFFICE");
-    else
-        qputenv("TESSEL_SOFFICE", old);
     EXPECT_FALSE(shown);
     ASSERT_EQ(prompter.errors().size(), 1);
     EXPECT_TRUE(prompter.errors().first().contains(u"libreoffice-writer-nogui"_s));

@@ -46,7 +46,9 @@ TechLibrary::TechLibrary(const QString &root) : m_root(root) {}
 TechLibrary TechLibrary::fromSettings(const TSysSettingConfig &settings)
 {
     const QString folder = settings.techTestsDir().trimmed();
-    if (folder.isEmpty())
+    // The library and the archive unpacked into it stay inside the program folder.
+    const QStringList parts = QString(folder).replace(u'\\', u'/').split(u'/');
+    if (folder.isEmpty() || QDir::isAbsolutePath(folder) || folder.contains(u':') || parts.contains(u".."_s))
         return TechLibrary(QString());
     return TechLibrary(QDir::cleanPath(QDir(settings.programDir()).filePath(folder)));
 }

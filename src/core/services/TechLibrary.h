@@ -32,7 +32,8 @@ public:
     };
 
     explicit TechLibrary(const QString &root);
-    // The library of that installation; an empty root when `techtests` names no folder.
+    // The library of that installation; an empty root when `techtests` names no folder or one
+    // outside the program folder (an absolute path, "..").
     static TechLibrary fromSettings(const TSysSettingConfig &settings);
 
     const QString &root() const { return m_root; }

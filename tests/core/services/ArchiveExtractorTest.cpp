@@ -4,13 +4,13 @@
 // the child process.
 #include "core/services/ArchiveExtractor.h"
 
+#include "support/TechFixtures.h"
 #include "support/TempProgramDir.h"
 #include "support/TestArchive.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,18 +39,6 @@ quint32 crcOf(const QString &path)
     return quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
 }
 
-// Every path below folder, relative, sorted; links are listed, not followed.
-QStringList everything(const QString &folder)
-{
-    QStringList list;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        list << QDir(folder).relativeFilePath(it.next());
-    list.sort();
-    return list;
-}
-
 class ArchiveExtractorTest : public ::testing::Test
 {
 protected:
@@ -74,8 +62,8 @@ TEST_F(ArchiveExtractorTest, Rar4WithAFileBeforeItsFolderAndLinks)
     const QFileInfo link(inTarget(u"testlink"_s));
     EXPECT_TRUE(link.isSymLink());
     EXPECT_EQ(readAll(link.filePath()), QByteArray("test text document\r\n"));
-    EXPECT_EQ(everything(target()), QStringList({u"test.txt"_s, u"testdir"_s, u"testdir/test.txt"_s,
-                                                 u"testemptydir"_s, u"testlink"_s}));
+    EXPECT_EQ(everythingBelow(target()), QStringList({u"test.txt"_s, u"testdir"_s, u"testdir/test.txt"_s,
+                                                      u"testemptydir"_s, u"testlink"_s}));
 }
 
 TEST_F(ArchiveExtractorTest, Rar4JapaneseNamesInNestedFolders)
@@ -142,7 +130,7 @@ TEST_F(ArchiveExtractorTest, TruncatedRarLeavesNoPartialFile)
     EXPECT_TRUE(result.entries.isEmpty());
     // The target did not exist before, so nothing at all is left: no three-byte "test".
     EXPECT_FALSE(QFileInfo::exists(target()));
-    EXPECT_EQ(everything(dir.path()), QStringList());
+    EXPECT_EQ(everythingBelow(dir.path()), QStringList());
 }
 
 TEST_F(ArchiveExtractorTest, TruncatedZipKeepsTheTargetAsItWas)
@@ -161,7 +149,7 @@ TEST_F(ArchiveExtractorTest, TruncatedZipKeepsTheTargetAsItWas)
     const ArchiveExtractor::Result result = ArchiveExtractor::extract(archive, target());
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.isEmpty());
-    EXPECT_EQ(everything(target()), QStringList({u"mine.txt"_s}));
+    EXPECT_EQ(everythingBelow(target()), QStringList({u"mine.txt"_s}));
     EXPECT_EQ(readAll(inTarget(u"mine.txt"_s)), QByteArray("mine"));
 }
 
@@ -196,7 +184,7 @@ TEST_F(ArchiveExtractorTest, HostileEntriesAreRefusedAndNothingIsWritten)
             const ArchiveExtractor::Result result = ArchiveExtractor::extract(archive, folder);
             EXPECT_FALSE(result.ok);
             EXPECT_TRUE(result.error.contains(u"拒绝"_s)) << result.error.toStdString();
-            EXPECT_EQ(everything(root.path()), QStringList({u"hostile.archive"_s}));
+            EXPECT_EQ(everythingBelow(root.path()), QStringList({u"hostile.archive"_s}));
         }
     }
 }
@@ -219,7 +207,7 @@ TEST_F(ArchiveExtractorTest, LinksInsideAreKeptAndTopLevelEntriesOfTheTargetStay
     EXPECT_EQ(readAll(inTarget(u"keep.txt"_s)), QByteArray("old"));
     EXPECT_TRUE(result.skipped.contains(u"keep.txt"_s));
     EXPECT_TRUE(result.skipped.contains(u"nowhere"_s));
-    EXPECT_EQ(everything(target()),
+    EXPECT_EQ(everythingBelow(target()),
               QStringList({u"docs"_s, u"docs/a.txt"_s, u"docs/again"_s, u"keep.txt"_s}));
 }
 

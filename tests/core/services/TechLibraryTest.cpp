@@ -2,13 +2,12 @@
 // a document for viewing.
 #include "core/services/TechLibrary.h"
 
-#include "core/shell/FilePacker.h"
 #include "core/shell/TSysSettingConfig.h"
+#include "support/TechFixtures.h"
 #include "support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,17 +17,6 @@ using namespace tessel::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray packed(const QByteArray &content)
-{
-    QBuffer in;
-    in.setData(content);
-    in.open(QIODevice::ReadOnly);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(FilePacker::pack(in, out));
-    return out.data();
-}
 
 QStringList names(const QStringList &paths)
 {
@@ -55,7 +43,7 @@ protected:
              {u"钢筋工程/钢筋加工.tech"_s, u"钢筋工程/Tech notes.TECH"_s, u"钢筋工程/说明.doc"_s,
               u"钢筋工程/连接/直螺纹连接.tech"_s, u"钢筋工程/连接/焊接.tech"_s, u"模板工程/模板安装.tech"_s,
               u"根目录文档.tech"_s})
-            dir.write(u"技术交底/"_s + document, packed("doc:" + document.toUtf8()));
+            dir.write(u"技术交底/"_s + document, packedBytes("doc:" + document.toUtf8()));
         QDir().mkpath(dir.filePath(u"技术交底/空目录"_s));
     }
 
@@ -74,12 +62,20 @@ TEST_F(TechLibraryTest, RootComesFromTheSettings)
     EXPECT_TRUE(library.exists());
     EXPECT_FALSE(library.needsUnpacking());
 
-    dir.write(u"syssetting.xml"_s, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<syssetting/>\n");
-    const TechLibrary none = TechLibrary::fromSettings(TSysSettingConfig(dir.path()));
-    EXPECT_TRUE(none.root().isEmpty());
-    EXPECT_FALSE(none.exists());
-    EXPECT_TRUE(none.folders().isEmpty());
-    EXPECT_TRUE(none.search(u"tech"_s).isEmpty());
+    // No folder, or one outside the program folder, is no library.
+    for (const QByteArray &element :
+         {QByteArray("<techtests name=\"\"/>"), QByteArray("<techtests name=\"../技术交底\"/>"),
+          QByteArray("<techtests name=\"/tmp\"/>"), QByteArray("<techtests name=\"a\\..\\..\"/>")}) {
+        SCOPED_TRACE(element.toStdString());
+        dir.write(u"syssetting.xml"_s,
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<syssetting>" + element + "</syssetting>\n");
+        const TechLibrary none = TechLibrary::fromSettings(TSysSettingConfig(dir.path()));
+        EXPECT_TRUE(none.root().isEmpty());
+        EXPECT_FALSE(none.exists());
+        EXPECT_FALSE(none.needsUnpacking());
+        EXPECT_TRUE(none.folders().isEmpty());
+        EXPECT_TRUE(none.search(u"tech"_s).isEmpty());
+    }
 }
 
 TEST_F(TechLibraryTest, FoldersAreNestedAndDocumentsAreTechFilesOfOneFolder)
@@ -123,7 +119,7 @@ TEST_F(TechLibraryTest, DecodingReplacesTheViewingCopyOfTheSameName)
     const QString temp = dir.filePath(u"temp"_s);
     QDir().mkpath(temp);
     const QString first = root() + u"/钢筋工程/连接/焊接.tech"_s;
-    const QString second = dir.write(u"技术交底/模板工程/焊接.tech"_s, packed("second"));
+    const QString second = dir.write(u"技术交底/模板工程/焊接.tech"_s, packedBytes("second"));
     const QString copy = TechLibrary::viewingCopyPath(first, temp);
     EXPECT_EQ(copy, temp + u"/焊接.doc"_s);
     EXPECT_EQ(TechLibrary::viewingCopyPath(second, temp), copy);
@@ -139,7 +135,7 @@ TEST_F(TechLibraryTest, DamagedDocumentLeavesNoViewingCopy)
 {
     const QString temp = dir.filePath(u"temp"_s);
     QDir().mkpath(temp);
-    const QString damaged = dir.write(u"技术交底/模板工程/坏.tech"_s, packed("whole document").left(9));
+    const QString damaged = dir.write(u"技术交底/模板工程/坏.tech"_s, packedBytes("whole document").left(9));
     const QString copy = TechLibrary::viewingCopyPath(damaged, temp);
     dir.write(u"temp/坏.doc"_s, "an older copy");
     QString error;

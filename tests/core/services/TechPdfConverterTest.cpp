@@ -5,6 +5,7 @@
 #include "core/services/OfficeConverter.h"
 
 #include "core/shell/FilePacker.h"
+#include "support/ScopedEnv.h"
 #include "support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -41,27 +42,6 @@ const QByteArray TwoHeadings = R"(<?xml version="1.0" encoding="UTF-8"?>
  </office:text></office:body>
 </office:document>
 )";
-
-// Sets an environment variable for one scope.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old.isNull())
-            qunsetenv(m_name);
-        else
-            qputenv(m_name, m_old);
-    }
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-};
 
 class TechPdfConverterTest : public ::testing::Test
 {
