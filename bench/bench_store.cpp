@@ -45,24 +45,28 @@ void buildProject(const QString &path)
     for (int d = 1; made < NodeCount; ++d) {
         const QString dirId = ShellUtils::newId();
         const QString dirCode = PositionCode::child(QString(), d);
-        db.execute(QStringLiteral("insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, main_Iorder, "
-                                  "main_Name, main_Type, main_IsShow, main_Flag) values (?,?,?,?,?,0,1,0)"),
-                   {dirId, PositionCode::RootParentId, dirCode, d, QStringLiteral("分部 %1").arg(d)});
+        db.execute(
+            QStringLiteral(
+                "insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, main_Iorder, "
+                "main_Name, main_Type, main_IsShow, main_Flag) values (?,?,?,?,?,0,1,0)"),
+            {dirId, PositionCode::RootParentId, dirCode, d, QStringLiteral("分部 %1").arg(d)});
         ++made;
         for (int t = 1; t <= 49 && made + 1 < NodeCount; ++t) {
             QByteArray document(perDocument, Qt::Uninitialized);
             random.fillRange(reinterpret_cast<quint32 *>(document.data()), perDocument / 4);
             const QString templateId = ShellUtils::newId();
             const QString templateCode = PositionCode::child(dirCode, t);
-            db.execute(QStringLiteral("insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, "
-                                      "main_Iorder, main_Name, main_Type, main_IsShow, main_Flag, main_FileStream) "
-                                      "values (?,?,?,?,?,1,1,0,?)"),
-                       {templateId, dirId, templateCode, t, QStringLiteral("检验批 %1").arg(t), document});
-            db.execute(QStringLiteral("insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, "
-                                      "main_Iorder, main_Name, main_Type, main_IsShow, main_Flag, main_FileStream) "
-                                      "values (?,?,?,1,?,2,1,0,?)"),
-                       {ShellUtils::newId(), templateId, PositionCode::child(templateCode, 1),
-                        QStringLiteral("检验批 %1 表").arg(t), document});
+            db.execute(
+                QStringLiteral("insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, "
+                               "main_Iorder, main_Name, main_Type, main_IsShow, main_Flag, main_FileStream) "
+                               "values (?,?,?,?,?,1,1,0,?)"),
+                {templateId, dirId, templateCode, t, QStringLiteral("检验批 %1").arg(t), document});
+            db.execute(
+                QStringLiteral("insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, "
+                               "main_Iorder, main_Name, main_Type, main_IsShow, main_Flag, main_FileStream) "
+                               "values (?,?,?,1,?,2,1,0,?)"),
+                {ShellUtils::newId(), templateId, PositionCode::child(templateCode, 1),
+                 QStringLiteral("检验批 %1 表").arg(t), document});
             made += 2;
         }
     }
@@ -116,7 +120,7 @@ void BM_Open(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         session.open(f.project, prompter);
-        QList<TreeNodeRow> rows;
+        QList<NodeRow> rows;
         DocumentTreeLoader::loadWhole(session.connection(), rows);
         seconds += timer.nsecsElapsed() / 1e9;
         if (rows.size() != NodeCount)

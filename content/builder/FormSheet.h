@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/workbook/CellRange.h"
+#include "core/workbook/MarkerFills.h"
 #include "core/workbook/WorkbookData.h"
 
 #include <QList>
@@ -110,8 +111,8 @@ public:
     // Gives every cell of the grid the base font, so screen and paper agree; call last.
     WorkbookData finish();
 
-    static QRgb bindingColor() { return qRgb(244, 235, 117); }
-    static QRgb dateColor() { return qRgb(132, 193, 255); }
+    static QRgb bindingColor() { return MarkerFills::ProjectInformation; }
+    static QRgb dateColor() { return MarkerFills::Date; }
 
 private:
     void edit(int col, int row, const std::function<void(Cell &)> &fn);

@@ -48,7 +48,8 @@ bool parseFileArgs(const QStringList &args, FileArgs &parsed, bool allowUser, bo
 
 QString toJson(const QJsonValue &value)
 {
-    const QJsonDocument doc = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    const QJsonDocument doc =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
     return QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
 }
 
@@ -90,22 +91,22 @@ int runInfo(const QStringList &args, const QString &, CliIo &io)
     QString text;
     for (const QString &line : lines)
         text += line + u'\n';
-    text += QStringLiteral("目录数：%1\n模板数：%2\n表格数：%3\n").arg(counts.directories).arg(counts.templates).arg(counts.tables);
+    text += QStringLiteral("目录数：%1\n模板数：%2\n表格数：%3\n")
+                .arg(counts.directories)
+                .arg(counts.templates)
+                .arg(counts.tables);
     io.out(text);
     return ExitOk;
 }
 
-QJsonObject nodeJson(const TreeNodeRow &row)
+QJsonObject nodeJson(const NodeRow &row)
 {
-    return {{QStringLiteral("name"), row.name},
-            {QStringLiteral("type"), DocumentTreeLoader::typeName(row.type)},
-            {QStringLiteral("idxCode"), row.idxCode},
-            {QStringLiteral("code"), row.code},
-            {QStringLiteral("id"), row.id},
-            {QStringLiteral("flag"), row.flag}};
+    return {{QStringLiteral("name"), row.name},       {QStringLiteral("type"), nodeKindName(row.kind)},
+            {QStringLiteral("idxCode"), row.idxCode}, {QStringLiteral("code"), row.code},
+            {QStringLiteral("id"), row.id},           {QStringLiteral("flag"), row.flag}};
 }
 
-QJsonArray treeJson(const QList<TreeNodeRow> &rows, int parent)
+QJsonArray treeJson(const QList<NodeRow> &rows, int parent)
 {
     QJsonArray children;
     for (int i = 0; i < rows.size(); ++i) {
@@ -126,8 +127,9 @@ int runTree(const QStringList &args, const QString &, CliIo &io)
     DbConnection db;
     if (!openProject(a.file, db, io))
         return ExitFailure;
-    QList<TreeNodeRow> rows;
-    const bool loaded = a.user ? DocumentTreeLoader::loadFiltered(db, rows) : DocumentTreeLoader::loadWhole(db, rows);
+    QList<NodeRow> rows;
+    const bool loaded =
+        a.user ? DocumentTreeLoader::loadFiltered(db, rows) : DocumentTreeLoader::loadWhole(db, rows);
     if (!loaded) {
         io.err(BadFormat + u'\n');
         return ExitFailure;
@@ -137,8 +139,8 @@ int runTree(const QStringList &args, const QString &, CliIo &io)
         return ExitOk;
     }
     QString text;
-    for (const TreeNodeRow &row : std::as_const(rows))
-        text += QString(row.level * 2, u' ') + row.name + QStringLiteral(" [") + DocumentTreeLoader::typeName(row.type) +
+    for (const NodeRow &row : std::as_const(rows))
+        text += QString(row.level * 2, u' ') + row.name + QStringLiteral(" [") + nodeKindName(row.kind) +
                 QStringLiteral("]\n");
     io.out(text);
     return ExitOk;
@@ -185,7 +187,8 @@ int runCheck(const QStringList &args, const QString &, CliIo &io)
         }
     }
     const int version = ProjectSchema::fileVersion(db);
-    QString text = QStringLiteral("integrity: %1\n").arg(problems.isEmpty() ? QStringLiteral("ok") : problems.join(u'\n'));
+    QString text = QStringLiteral("integrity: %1\n")
+                       .arg(problems.isEmpty() ? QStringLiteral("ok") : problems.join(u'\n'));
     text += QStringLiteral("schema version: %1\n").arg(version);
     io.out(text);
     if (version > ProjectSchema::FileVersion)

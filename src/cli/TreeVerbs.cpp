@@ -5,6 +5,7 @@
 #include "CliVerb.h"
 
 #include "core/shell/TSysSettingConfig.h"
+#include "core/store/NodeStore.h"
 #include "core/store/ProjectSession.h"
 #include "core/tree/TableMaker.h"
 #include "core/tree/TreeEditor.h"
@@ -22,22 +23,7 @@ namespace {
 
 const QString NotFound = QStringLiteral("此文件不存在！");
 
-// NODE is a node identifier or a position code (digits); a visible node wins over a hidden one.
-QString resolveNode(const DbConnection &db, const QString &node)
-{
-    const bool isCode =
-        !node.isEmpty() && std::all_of(node.cbegin(), node.cend(), [](QChar c) { return c.isDigit(); });
-    const QString column = isCode ? QStringLiteral("main_IdxCode") : QStringLiteral("main_ManagerInfoID");
-    return db
-        .scalar(QStringLiteral("select main_ManagerInfoID from zl_ManagerInfo where %1 = ? order by "
-                               "main_IsShow desc limit 1")
-                    .arg(column),
-                {isCode ? node : node.toUpper()})
-        .toString()
-        .toUpper();
-}
-
-QString describe(const TreeNodeRow &row)
+QString describe(const NodeRow &row)
 {
     return row.id + u'\t' + row.idxCode + u'\t' + row.name + u'\n';
 }
@@ -163,7 +149,7 @@ int runNode(const QStringList &args, const QString &programDir, CliIo &io)
         nodeArgs << a.under;
     QStringList nodes;
     for (const QString &node : std::as_const(nodeArgs)) {
-        const QString id = resolveNode(session.connection(), node);
+        const QString id = NodeStore(session.connection()).resolve(node);
         if (id.isEmpty()) {
             io.err(QStringLiteral("no such node: ") + node + u'\n');
             return ExitFailure;
@@ -189,7 +175,7 @@ int runNode(const QStringList &args, const QString &programDir, CliIo &io)
         return ExitFailure;
     session.close();
     QString text;
-    for (const TreeNodeRow &row : result.nodes)
+    for (const NodeRow &row : result.nodes)
         text += describe(row);
     io.out(text);
     return ExitOk;

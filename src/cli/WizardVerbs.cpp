@@ -5,6 +5,7 @@
 #include "core/shell/TSysSettingConfig.h"
 #include "core/store/DbConnection.h"
 #include "core/store/LibraryDatabase.h"
+#include "core/store/OpenProjects.h"
 #include "core/store/ProjectWizard.h"
 #include "core/tree/TickTree.h"
 
@@ -86,7 +87,7 @@ bool setInformation(ProjectWizard &wizard, const QList<QPair<QString, QString>> 
 // Unticks every node whose name or position code is given; the tick rules take its subtree along.
 bool untickNodes(const ProjectWizard &wizard, TickTree &ticks, const QStringList &wanted, CliIo &io)
 {
-    const QList<WizardNode> &nodes = wizard.nodes();
+    const QList<NodeRow> &nodes = wizard.nodes();
     for (const QString &key : wanted) {
         bool found = false;
         for (qsizetype i = 0; i < nodes.size(); ++i) {
@@ -134,7 +135,9 @@ int runNew(const QStringList &args, const QString &programDir, CliIo &io)
         io.out(result.path + u'\n');
         return ExitOk;
     case ProjectWizard::FinishStatus::Stayed:
-        io.err(QStringLiteral("not overwritten; --force replaces it\n"));
+        // An open project was refused with its own message; --force never replaces one.
+        if (!OpenProjects::isOpenElsewhere(a.out))
+            io.err(QStringLiteral("not overwritten; --force replaces it\n"));
         return ExitFailure;
     case ProjectWizard::FinishStatus::Failed:
         if (!result.error.isEmpty())

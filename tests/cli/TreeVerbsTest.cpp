@@ -1,9 +1,13 @@
 #include "core/store/DbConnection.h"
+#include "core/store/ProjectSession.h"
 #include "support/CliRunner.h"
 #include "support/ProjectBuilder.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 using namespace tessel;
 using namespace tessel::test;
@@ -122,4 +126,27 @@ TEST_F(TreeVerbs, ErrorsAndUsage)
             EXPECT_EQ(result.err, c.err);
     }
     EXPECT_EQ(tree(), before);
+}
+
+// Another process (a project window) has the file open: the command line writes nothing over it.
+TEST_F(TreeVerbs, AProjectOpenInAWindowIsNotWrittenOver)
+{
+    ScriptedPrompter prompter;
+    ProjectSession window(home.filePath(u"temp"_s));
+    ASSERT_EQ(window.open(path, prompter), ProjectSession::OpenStatus::Opened);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const CliRunner::Result renamed = node({u"rename"_s, path, u"001002"_s, u"改名"_s});
+    EXPECT_EQ(renamed.exitCode, 1);
+    EXPECT_TRUE(renamed.err.contains(u"已在窗口中打开"_s)) << renamed.err.toStdString();
+
+    const CliRunner::Result replaced = cli({u"new"_s, u"--template"_s, path, u"--out"_s, path, u"--force"_s});
+    EXPECT_EQ(replaced.exitCode, 1);
+    EXPECT_TRUE(replaced.err.contains(u"已在窗口中打开"_s)) << replaced.err.toStdString();
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }

@@ -113,9 +113,9 @@ TEST(ProgramDirectory, IniFilesHoldHistoryBackupAutoCadAndTwoByteSymbolPages)
         EXPECT_TRUE(entry.contains(u':') && !entry.section(u':', 1).isEmpty()) << qPrintable(entry);
     }
     EXPECT_TRUE(params.readString(u"Param"_s, u"Num%1"_s.arg(count + 1)).isEmpty());
-    const int phones = params.readInt(u"PhoneList"_s, u"count"_s, 0);
-    EXPECT_GT(phones, 0);
-    EXPECT_FALSE(params.readString(u"PhoneList"_s, u"Num%1"_s.arg(phones)).isEmpty());
+    // No made-up service numbers: the installation fills them in.
+    EXPECT_EQ(params.readInt(u"PhoneList"_s, u"count"_s, -1), 0);
+    EXPECT_TRUE(params.readString(u"PhoneList"_s, u"Num1"_s).isEmpty());
 }
 
 TEST(ProgramDirectory, LibraryHoldsTheProjectItemsAndEveryKind)

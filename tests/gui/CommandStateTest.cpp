@@ -2,10 +2,10 @@
 #include "gui/ShellFixture.h"
 
 #include "gui/frame/MainCommands.h"
+#include "gui/frame/TmainDlg.h"
 #include "gui/shell/RibbonApplicationMenu.h"
 #include "gui/shell/RibbonBar.h"
 #include "gui/shell/RibbonGroup.h"
-#include "gui/frame/TmainDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/tree/DocumentTreeView.h"
 
@@ -107,11 +107,11 @@ TEST_F(CommandStateTest, CommandsFollowTheActiveProjectWhenIdle)
     QTreeView *view = window->tree()->view();
     view->expandAll();
     const QModelIndexList tables = window->tree()->model()->match(
-        window->tree()->model()->index(0, 0), DocumentTreeView::TypeRole, 2, 1, Qt::MatchRecursive);
+        window->tree()->model()->index(0, 0), DocumentTreeView::KindRole, 2, 1, Qt::MatchRecursive);
     ASSERT_EQ(tables.size(), 1);
     view->setCurrentIndex(tables.constFirst());
     idle();
-    EXPECT_EQ(window->focusedNodeType(), 2);
+    EXPECT_EQ(window->focusedNodeKind(), NodeKind::Table);
     EXPECT_TRUE(enabled(u"actFont_Bold"_s));
     EXPECT_TRUE(w.commands().fontNameCombo()->isEnabled());
 

@@ -55,7 +55,8 @@ QString storedText(const QString &projectWorkingCopy, const QString &id)
     DbConnection db;
     EXPECT_TRUE(db.open(projectWorkingCopy, true));
     const QByteArray stream =
-        db.scalar(u"select main_FileStream from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {id}).toByteArray();
+        db.scalar(u"select main_FileStream from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {id})
+            .toByteArray();
     QTemporaryDir folder;
     const QString path = folder.filePath(u"stored.cll"_s);
     QFile file(path);
@@ -96,7 +97,10 @@ protected:
         return window;
     }
 
-    static QString shownText(TZlInfoEditDlg *window) { return window->editor()->workbook()->cell(0, 1, 1).text; }
+    static QString shownText(TZlInfoEditDlg *window)
+    {
+        return window->editor()->workbook()->cell(0, 1, 1).text;
+    }
 };
 
 TEST_F(DocumentTreeWindowTest, FocusChangeStoresTheEditedTableAndLoadsTheNext)
@@ -119,12 +123,12 @@ TEST_F(DocumentTreeWindowTest, FocusChangeStoresTheEditedTableAndLoadsTheNext)
     EXPECT_EQ(shownText(window), u"二"_s);
     EXPECT_TRUE(window->isModified());
     EXPECT_EQ(storedText(window->session().workingCopyPath(), Table1), u"改过"_s);
-    EXPECT_EQ(window->sequenceNumber(), 2);
+    EXPECT_EQ(window->document().sequenceNumber(), 2);
 
     // The stored edit comes back when the table is shown again.
     tree->focusNode(Table1);
     EXPECT_EQ(shownText(window), u"改过"_s);
-    EXPECT_EQ(window->sequenceNumber(), 1);
+    EXPECT_EQ(window->document().sequenceNumber(), 1);
 }
 
 TEST_F(DocumentTreeWindowTest, SavingStoresTheTableOnScreenFirst)
@@ -258,7 +262,8 @@ TEST_F(DocumentTreeWindowTest, NewDirectoryRenameAndDeleteThroughTheMenuCommands
     commands->action(u"act_DeleteCell"_s)->trigger();
     EXPECT_EQ(tree->item(Table1), nullptr);
     EXPECT_EQ(tree->currentNodeId(), Table2);
-    EXPECT_EQ(window->session().connection()
+    EXPECT_EQ(window->session()
+                  .connection()
                   .scalar(u"select main_IsShow from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {Table1})
                   .toInt(),
               0);
@@ -300,7 +305,7 @@ TEST_F(DocumentTreeWindowTest, AddTemplatesShowsTickedHiddenNodesAgain)
     watchdog.expect([](QWidget *dialog) {
         auto *visibility = qobject_cast<TShowHideTemplateDlg *>(dialog);
         ASSERT_NE(visibility, nullptr);
-        const QList<TreeNodeRow> &rows = visibility->data().rows;
+        const QList<NodeRow> &rows = visibility->data().rows;
         int hidden = -1, shown = -1;
         for (int i = 0; i < rows.size(); ++i) {
             if (rows.at(i).id == TemplateId)
@@ -366,7 +371,8 @@ TEST_F(DocumentTreeWindowTest, CopiedTemplatesPasteOnlyIntoTheirOwnWindow)
     QStandardItem *directory = window->tree()->item(DirId);
     ASSERT_EQ(directory->rowCount(), 2);
     EXPECT_EQ(directory->child(1)->text(), u"土方开挖检验批"_s);
-    EXPECT_EQ(window->tree()->currentNodeId(), directory->child(1)->data(DocumentTreeView::IdRole).toString());
+    EXPECT_EQ(window->tree()->currentNodeId(),
+              directory->child(1)->data(DocumentTreeView::IdRole).toString());
 
     // Closing the window empties the buffer.
     window->closeForExit();
@@ -378,14 +384,16 @@ TEST_F(DocumentTreeWindowTest, ConcreteTableOfTheBundledTemplateIsMadeFilledAndE
 {
     const QString path = dir.filePath(u"用户工程/混凝土.zlpk"_s);
     QDir().mkpath(dir.filePath(u"用户工程"_s));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSEL_PROGRAM_DIR) + u"/模板/土建/建筑工程质量验收资料.zlpk"_s, path));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(TESSEL_PROGRAM_DIR) + u"/模板/土建/建筑工程质量验收资料.zlpk"_s, path));
     TmainDlg &w = start();
     TZlInfoEditDlg *window = w.openProject(path);
     ASSERT_NE(window, nullptr);
     settle();
     DocumentTreeView *tree = window->tree();
-    const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
-                                                       u"混凝土试块强度"_s, 1, Qt::MatchStartsWith | Qt::MatchRecursive);
+    const QModelIndexList found =
+        tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, u"混凝土试块强度"_s, 1,
+                             Qt::MatchStartsWith | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
     const QString templateId = found.first().data(DocumentTreeView::IdRole).toString();
     tree->goToNode(templateId);

@@ -41,8 +41,9 @@ const QString Symbols31 = u"①②③④⑤⑥⑦⑧⑨⑩ⅠⅡⅢⅣⅤⅥⅦ�
 
 QString settingIni(const TempProgramDir &dir)
 {
-    return dir.write(u"Setting.ini"_s,
-                     (u"[Special Char]\r\nSpecialString="_s + Symbols31 + u"\r\nPositionName=一层,屋面\r\n"_s).toUtf8());
+    return dir.write(
+        u"Setting.ini"_s,
+        (u"[Special Char]\r\nSpecialString="_s + Symbols31 + u"\r\nPositionName=一层,屋面\r\n"_s).toUtf8());
 }
 
 void clickSymbol(SymbolPicker *picker, int page, int row, int col)
@@ -110,7 +111,7 @@ TEST_F(GridFixture, LineSizeSheetSizeAndInsertDialogsApplyToTheGrid)
 {
     view.selectRange(CellRange(1, 2, 2, 3));
     TRowHeightDlg height(&view);
-    height.unitBox()->setCurrentIndex(1);  // pixels
+    height.unitBox()->setCurrentIndex(1); // pixels
     height.valueBox()->setValue(40);
     height.apply();
     EXPECT_EQ(workbook.sheet(0).rowHeight(2), 40);
@@ -177,7 +178,7 @@ TEST_F(GridFixture, ComponentDialogsEditTheSelection)
     EXPECT_EQ(workbook.printSettings(0).margins[1], 255);
 }
 
-TEST(InputDialogs, FillInInstructionsAreStoredIntoTheNodeAndTheFolderRemoved)
+TEST(InputDialogs, FillInInstructionsAreStoredIntoTheNode)
 {
     TempProgramDir dir;
     const QString path = dir.filePath(u"p.zlpk"_s);
@@ -185,9 +186,8 @@ TEST(InputDialogs, FillInInstructionsAreStoredIntoTheNodeAndTheFolderRemoved)
     ASSERT_TRUE(ProjectBuilder::build(path, {{u"001"_s, u"模板"_s, 1, true, node}}));
     DbConnection db;
     ASSERT_TRUE(db.open(path));
-    const QString temp = dir.filePath(u"temp"_s);
     {
-        TFillCellExplainDlg dialog(db, node, temp);
+        TFillCellExplainDlg dialog(db, node);
         EXPECT_EQ(dialog.windowTitle(), u"填表说明"_s);
         dialog.workbook()->setCellText(0, 1, 1, u"按规范填写"_s);
         const int rows = dialog.workbook()->rowCount(0);
@@ -199,10 +199,10 @@ TEST(InputDialogs, FillInInstructionsAreStoredIntoTheNodeAndTheFolderRemoved)
         dialog.action(u"保存"_s)->trigger();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
-    EXPECT_FALSE(QDir(temp + u"/AttechCell"_s).exists());
     const QByteArray stored =
-        db.scalar(u"select main_AttachStream from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {node}).toByteArray();
+        db.scalar(u"select main_AttachStream from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {node})
+            .toByteArray();
     EXPECT_FALSE(stored.isEmpty());
-    TFillCellExplainDlg again(db, node, temp);
+    TFillCellExplainDlg again(db, node);
     EXPECT_EQ(again.workbook()->cell(0, 1, 1).text, u"按规范填写"_s);
 }

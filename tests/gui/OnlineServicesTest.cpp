@@ -3,9 +3,9 @@
 
 #include "core/services/UpdateCheck.h"
 #include "gui/frame/OnlineCommandHandler.h"
+#include "gui/frame/TmainDlg.h"
 #include "gui/services/TAboutDlg.h"
 #include "gui/services/TUpdateSoftVerDlg.h"
-#include "gui/frame/TmainDlg.h"
 
 #include <QAction>
 #include <QLabel>
@@ -150,8 +150,11 @@ TEST_F(OnlineServicesTest, AboutBoxShowsVersionAndHotline)
     w.action(u"act_About"_s)->trigger();
     EXPECT_EQ(watchdog.pending(), 0);
 
-    TAboutDlg bare(u"1.0"_s, {});
-    EXPECT_EQ(bare.hotlineText(), u"全国统一服务热线："_s);
+    // Nothing made up: without numbers or an address the about box shows neither.
+    TAboutDlg bare(u"Tessel 工程质量资料"_s, u"1.0"_s, QString(), {});
+    EXPECT_EQ(bare.headerTitle(), u"Tessel 工程质量资料"_s);
+    EXPECT_FALSE(bare.linkLabel()->isVisibleTo(&bare));
+    EXPECT_FALSE(bare.hotlineLabel()->isVisibleTo(&bare));
 }
 
 } // namespace

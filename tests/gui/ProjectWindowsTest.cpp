@@ -45,13 +45,17 @@ TEST_F(ProjectWindowsTest, OpeningAnOpenPathActivatesItsWindowAndAnotherSpelling
     EXPECT_EQ(w.activeProjectWindow(), first);
     EXPECT_EQ(w.projectWindows().size(), 2);
 
-    // The same file through a differently written path is another window.
+    EXPECT_TRUE(prompter.all().isEmpty()) << prompter.all().join(u" | "_s).toStdString();
+
+    // The same file through a differently written path is another window, which is told that only
+    // the first may save over the file.
     const QString otherSpelling = QFileInfo(a).absolutePath() + u"/./"_s + QFileInfo(a).fileName();
     TZlInfoEditDlg *third = w.openProject(otherSpelling);
     ASSERT_NE(third, nullptr);
     EXPECT_NE(third, first);
     EXPECT_EQ(w.projectWindows().size(), 3);
-    EXPECT_TRUE(prompter.all().isEmpty()) << prompter.all().join(u" | "_s).toStdString();
+    EXPECT_EQ(prompter.warned().size(), 1);
+    EXPECT_FALSE(third->session().holdsProjectFile());
 }
 
 TEST_F(ProjectWindowsTest, ProjectWindowShowsBothTreePagesAndTheTemplateInStatusBar)
@@ -74,7 +78,7 @@ TEST_F(ProjectWindowsTest, ProjectWindowShowsBothTreePagesAndTheTemplateInStatus
     // The single top-level node is named after the file.
     EXPECT_EQ(namesBelow(tree->model()), QStringList({u"甲工程"_s, u"地基与基础"_s, u"土方开挖检验批"_s,
                                                       u"土方开挖检验批 1"_s, u"主体结构"_s}));
-    EXPECT_EQ(window->focusedNodeType(), 0);
+    EXPECT_EQ(window->focusedNodeKind(), NodeKind::Directory);
     EXPECT_EQ(tree->view()->editTriggers(), QAbstractItemView::NoEditTriggers);
 
     tree->pageBar()->setCurrentIndex(1);
@@ -175,7 +179,8 @@ TEST_F(ProjectWindowsTest, SaveAndSaveAsGoThroughTheActiveWindow)
     w.updateCommandStates();
     w.action(u"actProject_SaveAs"_s)->trigger();
     EXPECT_TRUE(QFile::exists(copy + u".zlpk"_s));
-    EXPECT_EQ(window->windowTitle(), copy + u".zlpk"_s);
+    EXPECT_EQ(window->windowTitle(), copy + u".zlpk *"_s)
+        << "still modified after 另存为, and the title says so";
     EXPECT_EQ(prompter.asked().value(0), u"工程另存为"_s);
 
     // "关闭工程" closes the active window (a No to its question discards the changes).

@@ -5,14 +5,18 @@
 #include "gui/ShellFixture.h"
 
 #include "core/shell/IniFile.h"
+#include "core/shell/ProcessRunner.h"
 #include "core/store/DbConnection.h"
 #include "core/workbook/CellName.h"
 #include "core/workbook/Workbook.h"
+#include "core/workbook/WorkbookCodec.h"
 #include "gui/frame/EditorCommandHandler.h"
 #include "gui/frame/MainCommands.h"
 #include "gui/frame/TmainDlg.h"
 #include "gui/frame/ToolCommandHandler.h"
+#include "gui/shell/ProgramWaitDialog.h"
 #include "gui/store/TZlInfoEditDlg.h"
+#include "gui/store/TreeCommandHandler.h"
 #include "gui/table/ScreenRegionDlg.h"
 #include "gui/table/StrikeLineDlg.h"
 #include "gui/table/TEditCellDlg.h"
@@ -27,9 +31,11 @@
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfDocument>
@@ -37,7 +43,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,6 +125,9 @@ protected:
         TmainDlg &w = start();
         window = w.openProject(projectPath);
         EXPECT_NE(window, nullptr);
+        // Outside programs are waited for without the modal window, which the watchdog would stop.
+        if (window)
+            window->editor()->setProgramRunner(ProcessRunner::blocking());
         settle();
         return window;
     }
@@ -310,10 +321,10 @@ TEST_F(TableEditorTest, ContextMenuInOrderAndNeverOnAReadOnlyWorkbook)
     // The template-editing mode decides whether "清除空白行" is offered.
     QAction *trim = editor->command(u"actClearBlankRows"_s);
     EXPECT_TRUE(trim->isVisible()) << "offered from the start";
-    window->setTemplateMode(true);
-    window->setTemplateMode(false);
+    window->document().setTemplateMode(true);
+    window->document().setTemplateMode(false);
     EXPECT_FALSE(trim->isVisible());
-    window->setTemplateMode(true);
+    window->document().setTemplateMode(true);
     EXPECT_TRUE(trim->isVisible());
 }
 
@@ -398,7 +409,7 @@ TEST_F(TableEditorTest, PicturesFloatingPicturesAndTheBatchClearing)
     prompter.pushOpenFile(writePicture(dir.filePath(u"blue.png"_s), Qt::blue, {20, 10}));
     grid()->setCurrentCell(2, 8);
     editor->command(u"actInsertFImg"_s)->trigger();
-    const QString floatingName = book().floatingImageNames(0);
+    const QString floatingName = book().floatingImageNames(0).value(0);
     ASSERT_FALSE(floatingName.isEmpty());
     const FloatingImage *floating = book().sheet(0).floatingImage(floatingName);
     ASSERT_NE(floating, nullptr);
@@ -411,7 +422,7 @@ TEST_F(TableEditorTest, PicturesFloatingPicturesAndTheBatchClearing)
     ribbon(u"actPrjClear"_s)->trigger();
     EXPECT_FALSE(book().cell(0, 5, 5).image.isSet());
     EXPECT_FALSE(book().hasImage(inCell.index));
-    EXPECT_EQ(book().floatingImageNames(0), floatingName);
+    EXPECT_EQ(book().floatingImageNames(0), QStringList{floatingName});
     EXPECT_TRUE(book().hasImage(floating->imageIndex));
 
     // "清除浮动图片" then removes it.
@@ -679,14 +690,14 @@ TEST_F(TableEditorTest, ConcreteEvaluationFromTheRibbonAndTheEditorsCommand)
     EXPECT_TRUE(text(u"H7"_s).isEmpty());
 }
 
-TEST_F(TableEditorTest, SaveNowStoresTheShownTableAndClearsTheModifiedMark)
+TEST_F(TableEditorTest, SaveNowStoresTheShownTableInTheProject)
 {
     ASSERT_NE(openProject(), nullptr);
     TEditCellDlg *editor = showTable();
     book().setCellText(0, 6, 6, u"自动填写"_s);
-    window->session().setModified(true);
     ASSERT_TRUE(editor->saveNow());
-    EXPECT_FALSE(window->isModified());
+    EXPECT_TRUE(window->isModified()) << "stored in the working copy, not yet saved to the file";
+    EXPECT_FALSE(window->document().hasUnstoredChanges());
     const QByteArray stored =
         db().scalar(u"select main_FileStream from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {TableId})
             .toByteArray();
@@ -695,8 +706,169 @@ TEST_F(TableEditorTest, SaveNowStoresTheShownTableAndClearsTheModifiedMark)
     ASSERT_TRUE(reread.open(path));
     EXPECT_EQ(reread.cell(0, 6, 6).text, u"自动填写"_s);
 
-    editor->setNode({}, 0);
+    ASSERT_TRUE(window->document().clear());
     EXPECT_FALSE(editor->saveNow()) << "nothing shown";
+}
+
+// ---- The shown table is never lost ------------------------------------------------------------
+
+TEST_F(TableEditorTest, AnEditMarksTheProjectAtOnceAndCtrlSSavesTheTableOnScreen)
+{
+    ASSERT_NE(openProject(), nullptr);
+    showTable();
+    ASSERT_FALSE(window->isModified());
+    EXPECT_FALSE(ribbon(u"actFile_Save"_s)->isEnabled());
+    type(5, 5, u"实测值"_s);
+    idle();
+    EXPECT_TRUE(window->isModified());
+    EXPECT_TRUE(window->windowTitle().endsWith(u" *"_s)) << window->windowTitle().toStdString();
+    EXPECT_TRUE(ribbon(u"actFile_Save"_s)->isEnabled()) << "保存 is offered before the focus moves";
+    EXPECT_EQ(ribbon(u"actFile_Save"_s)->shortcut(), QKeySequence(u"Ctrl+S"_s));
+
+    QTest::keyClick(grid(), Qt::Key_S, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(window->isModified());
+    DbConnection saved;
+    ASSERT_TRUE(saved.open(projectPath, true));
+    Workbook stored;
+    WorkbookData data;
+    QString error;
+    ASSERT_TRUE(WorkbookCodec::decode(
+        saved.scalar(u"select main_FileStream from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {TableId})
+            .toByteArray(),
+        &data, &error));
+    stored.load(data);
+    EXPECT_EQ(stored.cell(0, 5, 5).text, u"实测值"_s);
+}
+
+TEST_F(TableEditorTest, TheUsualShortcutsAreSetUnlessHotkeyXmlSaysOtherwise)
+{
+    ASSERT_NE(openProject(), nullptr);
+    const struct
+    {
+        const char16_t *name;
+        const char16_t *keys;
+    } shortcuts[] = {{u"actFile_Save", u"Ctrl+S"},   {u"actFile_Open", u"Ctrl+O"},
+                     {u"actFile_Create", u"Ctrl+N"}, {u"actFile_Print", u"Ctrl+P"},
+                     {u"actCell_Undo", u"Ctrl+Z"},   {u"actCell_ReDo", u"Ctrl+Y"}};
+    for (const auto &s : shortcuts)
+        EXPECT_EQ(ribbon(QString::fromUtf16(s.name))->shortcut(), QKeySequence(QString::fromUtf16(s.keys)))
+            << QString::fromUtf16(s.name).toStdString();
+    EXPECT_EQ(window->editor()->command(u"actFindReplace"_s)->shortcut(), QKeySequence(u"Ctrl+F"_s));
+}
+
+TEST_F(TableEditorTest, AFailedWriteBackKeepsTheEditsOnScreenAndSaysSo)
+{
+    ASSERT_NE(openProject(), nullptr);
+    showTable();
+    type(5, 5, u"不能丢"_s);
+    ASSERT_TRUE(db().execute(u"pragma query_only = 1"_s));
+    window->tree()->focusNode(OtherTableId);
+    settle();
+    ASSERT_FALSE(prompter.errors().isEmpty());
+    EXPECT_TRUE(prompter.errors().last().contains(u"表一"_s)) << prompter.errors().last().toStdString();
+    EXPECT_EQ(window->tree()->currentNodeId(), TableId) << "the focus stays on the table with the edits";
+    EXPECT_EQ(window->document().nodeId(), TableId);
+    EXPECT_EQ(book().cell(0, 5, 5).text, u"不能丢"_s);
+    EXPECT_FALSE(window->save()) << "saving without the table on screen would lose it";
+
+    ASSERT_TRUE(db().execute(u"pragma query_only = 0"_s));
+    EXPECT_TRUE(window->save());
+    window->tree()->focusNode(OtherTableId);
+    settle();
+    EXPECT_EQ(window->document().nodeId(), OtherTableId);
+}
+
+TEST_F(TableEditorTest, AnUnreadableTableSurvivesShowLeaveSaveAndCloseByteForByte)
+{
+    const QByteArray damaged("TCLL garbage that no codec reads \x01\x02\x03", 36);
+    ASSERT_NE(openProject(damaged), nullptr);
+    showTable();
+    EXPECT_EQ(window->tableArea()->currentWidget(), window->unreadableNotice());
+    EXPECT_TRUE(window->unreadableNotice()->text().contains(u"表格格式无法识别"_s));
+    EXPECT_FALSE(ribbon(u"actFont_Bold"_s)->isEnabled()) << "nothing to format";
+    window->treeCommands()->refillTable();
+    EXPECT_FALSE(prompter.warned().isEmpty()) << "re-filling says why it does not";
+    showTable(OtherTableId);
+    showTable(TableId);
+    window->session().setModified(true);
+    ASSERT_TRUE(window->save());
+    prompter.push(Answer::Yes);
+    window->close();
+    settle();
+    DbConnection saved;
+    ASSERT_TRUE(saved.open(projectPath, true));
+    EXPECT_EQ(
+        saved.scalar(u"select main_FileStream from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {TableId})
+            .toByteArray(),
+        damaged);
+}
+
+TEST_F(TableEditorTest, TheShownTableCannotChangeWhileAnOutsideProgramRuns)
+{
+    const QString paint = writeScript(dir.filePath(u"paint.sh"_s), "exit 0\n");
+    ASSERT_NE(openProject(formDocument(), "[PaintProgram]\nEFileName=" + paint.toUtf8() + "\n"), nullptr);
+    TEditCellDlg *editor = showTable();
+    QString shownDuringRun;
+    editor->setProgramRunner([&](const QString &program, const QStringList &arguments) {
+        // The user clicks another table while the paint program is open.
+        window->tree()->focusNode(OtherTableId);
+        shownDuringRun = window->document().nodeId();
+        return ProcessRunner::run(program, arguments);
+    });
+    grid()->setCurrentCell(6, 6);
+    editor->command(u"actPaint"_s)->trigger();
+    EXPECT_EQ(shownDuringRun, TableId);
+    EXPECT_EQ(window->tree()->currentNodeId(), TableId);
+    EXPECT_FALSE(window->document().isBusy());
+}
+
+TEST_F(TableEditorTest, TheWaitingWindowClosesWhenTheProgramEndsAndCanStopWaiting)
+{
+    TmainDlg &w = start();
+    watchdog.expect([](QWidget *dialog) {
+        EXPECT_NE(qobject_cast<ProgramWaitDialog *>(dialog), nullptr);
+        // It closes by itself when the program ends.
+        QDeadlineTimer deadline(5000);
+        while (dialog->isVisible() && !deadline.hasExpired())
+            QTest::qWait(20);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    EXPECT_TRUE(ProgramWaitDialog::run(u"sleep"_s, {u"0.3"_s}, &w)) << "closed by the program's end";
+    watchdog.expect([](QWidget *dialog) {
+        auto *stop = dialog->findChild<QPushButton *>(u"StopWaiting"_s);
+        ASSERT_NE(stop, nullptr);
+        stop->click();
+    });
+    EXPECT_FALSE(ProgramWaitDialog::run(u"sleep"_s, {u"5"_s}, &w));
+    EXPECT_FALSE(ProgramWaitDialog::run(u"/nonexistent/program"_s, {}, &w));
+    EXPECT_EQ(watchdog.pending(), 0);
+}
+
+TEST_F(TableEditorTest, BoundCellsPrintWhiteAndAChosenFillPrints)
+{
+    ASSERT_NE(openProject(), nullptr);
+    TEditCellDlg *editor = showTable();
+    book().setBackColor(0, CellRange(5, 5), book().colorIndex(qRgb(40, 160, 40)));
+    QTemporaryDir out;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(out.filePath(u"bound.pdf"_s));
+    ASSERT_TRUE(editor->print(&printer, false));
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(out.filePath(u"bound.pdf"_s)), QPdfDocument::Error::None);
+    const QImage page = pdf.render(0, QSize(1190, 1684));
+    ASSERT_FALSE(page.isNull());
+    int yellow = 0;
+    int green = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2) {
+            const QColor c = page.pixelColor(x, y);
+            yellow += c.red() > 220 && c.green() > 210 && c.blue() < 150;
+            green += c.red() < 80 && c.green() > 130 && c.blue() < 80;
+        }
+    EXPECT_EQ(yellow, 0) << "the binding's marker is a screen aid";
+    EXPECT_GT(green, 20) << "the user's fill prints";
 }
 
 } // namespace

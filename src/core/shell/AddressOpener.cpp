@@ -3,6 +3,7 @@
 #include "core/shell/Prompter.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -22,11 +23,23 @@ bool AddressOpener::openAddress(const QString &address, Prompter &prompter)
     return true;
 }
 
-bool AddressOpener::openFile(const QString &path)
+bool AddressOpener::openFile(const QString &path, Prompter &prompter, const QString &unset)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.trimmed().isEmpty()) {
+        prompter.warn(unset);
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        prompter.warn(QStringLiteral("文件不存在：") + QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) {
+        prompter.warn(
+            QStringLiteral("没有可以打开“%1”的程序，请先安装能打开此类文件的软件。").arg(file.fileName()));
+        return false;
+    }
+    return true;
 }
 
 QString AddressOpener::searchAddress(const QString &base, const QString &text)

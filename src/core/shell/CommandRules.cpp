@@ -90,11 +90,6 @@ const QSet<QString> &activeProjectCommands()
     return names;
 }
 
-bool isDocument(int nodeType)
-{
-    return nodeType == 1 || nodeType == 2;
-}
-
 } // namespace
 
 CommandRules::Rule CommandRules::ruleFor(const QString &command)
@@ -116,10 +111,11 @@ bool CommandRules::holds(Rule rule, const CommandState &state)
     case Rule::Always:
         return true;
     case Rule::TableEditable:
-        return state.hasActiveProject && isDocument(state.focusedNodeType) &&
-               (state.focusedNodeType == 2 || state.templateEditing);
+        return state.hasActiveProject &&
+               (state.focus == CommandState::Focus::Table ||
+                (state.focus == CommandState::Focus::Template && state.templateEditing));
     case Rule::DocumentFocused:
-        return state.hasActiveProject && isDocument(state.focusedNodeType);
+        return state.hasActiveProject && state.focus != CommandState::Focus::Nothing;
     case Rule::Modified:
         return state.hasActiveProject && state.modified;
     case Rule::ActiveProject:

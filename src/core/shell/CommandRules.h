@@ -17,8 +17,9 @@ public:
     struct CommandState
     {
         bool hasActiveProject = false;
-        // -1 none, 0 directory, 1 template, 2 table
-        int focusedNodeType = -1;
+        // What the focused tree node shows: nothing (a directory or no node), a template or a table.
+        enum class Focus { Nothing, Template, Table };
+        Focus focus = Focus::Nothing;
         bool templateEditing = false;
         bool modified = false;
     };

@@ -40,6 +40,11 @@ bool FileLock::acquire(const QString &path)
     return true;
 }
 
+QString FileLock::lockedPath() const
+{
+    return m_lock ? m_lock->fileName() : QString();
+}
+
 void FileLock::release()
 {
     if (!m_lock)
@@ -54,6 +59,9 @@ bool FileLock::isHeld(const QString &path)
     const QString lp = lockPath(path);
     if (heldHere().contains(lp))
         return true;
+    // No lock file, no holder (also where the folder does not exist yet).
+    if (!QFileInfo::exists(lp))
+        return false;
     QLockFile probe(lp);
     probe.setStaleLockTime(0);
     if (!probe.tryLock(0))

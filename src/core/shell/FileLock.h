@@ -23,6 +23,8 @@ public:
     bool acquire(const QString &path);
     void release();
     bool isAcquired() const { return m_lock != nullptr; }
+    // The lock file held, empty when none.
+    QString lockedPath() const;
 
     // True when a live holder (this or another process) has the file locked.
     static bool isHeld(const QString &path);

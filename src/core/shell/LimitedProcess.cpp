@@ -40,6 +40,10 @@ LimitedProcess::Result LimitedProcess::run(const QString &program, const QString
         process.setWorkingDirectory(options.workingDirectory);
     if (!options.environment.isEmpty())
         process.setProcessEnvironment(options.environment);
+    if (!options.captureOutput) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
 #ifdef Q_OS_UNIX
     process.setChildProcessModifier([] { ::setsid(); });
 #endif

@@ -35,12 +35,15 @@ public:
 
     struct Options
     {
+        // -1: no limit.
         int timeoutMs = 60000;
         QString workingDirectory;
         // The environment of the program; the caller's when empty.
         QProcessEnvironment environment;
         // Asked now and then while the program runs; true ends it.
         std::function<bool()> cancelled;
+        // False: the program's output is thrown away (a long-running program fills no memory).
+        bool captureOutput = true;
     };
 
     static Result run(const QString &program, const QStringList &arguments, const Options &options);

@@ -51,6 +51,11 @@ QString TSysSettingConfig::appVersion() const
     return value(u"appinfo"_s, u"version"_s);
 }
 
+QString TSysSettingConfig::webSite() const
+{
+    return value(u"appinfo"_s, u"website"_s);
+}
+
 QString TSysSettingConfig::mainCaption() const
 {
     return appName() + u' ' + appVersion();

@@ -30,6 +30,8 @@ public:
 
     QString appName() const;
     QString appVersion() const;
+    // The maker's web address for the about box (`appinfo` `website`); empty when not set.
+    QString webSite() const;
     // Application name and version, a single space between them even when both are missing.
     QString mainCaption() const;
     // Colour of the focused tree row, as the integer the file holds.

@@ -4,8 +4,6 @@
 
 namespace tessel {
 
-class DbConnection;
-
 /**
  * Hierarchical position codes (`main_IdxCode`, `coin_IdxCode`): three decimal digits per level,
  * a child's code is its parent's code plus its order number in "000" form.
@@ -21,9 +19,6 @@ public:
     static QString child(const QString &parentCode, int order);
     // 0 for a top-level code (3 digits), 1 for its children, ...
     static int level(const QString &code) { return int(code.size()) / DigitsPerLevel - 1; }
-    // The integer of the last three characters of the highest code among the node's children
-    // (hidden ones included), 0 when it has none.
-    static int nextChildOrder(const DbConnection &db, const QString &parentId);
 };
 
 } // namespace tessel

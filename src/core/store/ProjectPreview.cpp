@@ -1,5 +1,7 @@
 #include "core/store/ProjectPreview.h"
 
+#include "core/store/NodeStore.h"
+
 #include "core/store/DbConnection.h"
 #include "core/store/ProjectSchema.h"
 #include "core/store/TemplateTypes.h"
@@ -26,8 +28,8 @@ QStringList ProjectPreview::lines(const QString &path)
             lines << QStringLiteral("修改时间：") + config.value(QStringLiteral("conf_EditDate")).toString();
     }
     QSqlQuery templet;
-    if (db.select(templet, QStringLiteral("select tlin_Type from zl_TemplateInfo")) && templet.next()
-        && !templet.value(0).isNull())
+    if (db.select(templet, QStringLiteral("select tlin_Type from zl_TemplateInfo")) && templet.next() &&
+        !templet.value(0).isNull())
         lines << QStringLiteral("模板类型：") + TemplateTypes::name(templet.value(0).toInt());
     return lines;
 }
@@ -36,20 +38,14 @@ ProjectPreview::Counts ProjectPreview::counts(const QString &path, bool *ok)
 {
     Counts counts;
     DbConnection db;
-    QSqlQuery query;
-    const bool read = QFileInfo(path).isFile() && db.open(path, true)
-                      && db.select(query, QStringLiteral("select main_Type, count(*) from zl_ManagerInfo "
-                                                         "where main_IsShow <> 0 group by main_Type"));
+    const std::optional<QHash<NodeKind, int>> read =
+        QFileInfo(path).isFile() && db.open(path, true) ? NodeStore(db).visibleCounts() : std::nullopt;
     if (ok)
-        *ok = read;
-    while (read && query.next()) {
-        const int n = query.value(1).toInt();
-        switch (query.value(0).toInt()) {
-        case 0: counts.directories = n; break;
-        case 1: counts.templates = n; break;
-        case 2: counts.tables = n; break;
-        default: break;
-        }
+        *ok = read.has_value();
+    if (read) {
+        counts.directories = read->value(NodeKind::Directory);
+        counts.templates = read->value(NodeKind::Template);
+        counts.tables = read->value(NodeKind::Table);
     }
     return counts;
 }

@@ -1,5 +1,8 @@
 #include "core/store/ProjectSession.h"
 
+#include "core/store/NodeStore.h"
+#include "core/store/OpenProjects.h"
+
 #include "core/shell/Prompter.h"
 #include "core/shell/SafeFile.h"
 #include "core/shell/ShellUtils.h"
@@ -25,9 +28,11 @@ ProjectSession::~ProjectSession()
     close();
 }
 
-QString ProjectSession::workingCopyPathFor(const QString &tempDir, const QString &projectPath, const QDateTime &now)
+QString ProjectSession::workingCopyPathFor(const QString &tempDir, const QString &projectPath,
+                                           const QDateTime &now)
 {
-    const QString name = ProjectFileName::replaceExtension(QFileInfo(projectPath).fileName(), QStringLiteral(".tmp"));
+    const QString name =
+        ProjectFileName::replaceExtension(QFileInfo(projectPath).fileName(), QStringLiteral(".tmp"));
     return ShellUtils::withTrailingSeparator(tempDir) + ShellUtils::timeTag(now) + name;
 }
 
@@ -66,7 +71,7 @@ ProjectSession::OpenStatus ProjectSession::open(const QString &path, Prompter &p
     m_info = TProjectInfo();
 
     // A database without the node table is no project, whatever engine made it.
-    if (!m_db.open(m_workingCopyPath) || !m_db.hasTable(QStringLiteral("zl_ManagerInfo"))) {
+    if (!m_db.open(m_workingCopyPath) || !NodeStore::isProjectDatabase(m_db)) {
         prompter.warn(QStringLiteral("文件格式不正确"));
         return fail(OpenStatus::BadFormat);
     }
@@ -93,14 +98,15 @@ ProjectSession::OpenStatus ProjectSession::open(const QString &path, Prompter &p
     // Purge, root naming and upgrade live only in the working copy: an untouched project needs
     // no save question.
     setModified(false);
+    if (!m_projectLock.acquire(path) && OpenProjects::isOpenElsewhere(path))
+        prompter.warn(QStringLiteral(
+            "此工程已在另一个窗口中打开。本窗口中的修改不能保存到这个文件，只能另存为其他文件。"));
     return OpenStatus::Opened;
 }
 
 void ProjectSession::purgeDeletedTables()
 {
     // Hidden tables go for good on every open; hidden directories and templates stay hidden.
-    static const QString hiddenTables =
-        QStringLiteral("select main_ManagerInfoID from zl_ManagerInfo where coalesce(main_IsShow, 0) = 0 and main_Type = 2");
     static const QList<QPair<QString, QString>> owned = {
         {QStringLiteral("zl_CellInfo"), QStringLiteral("clif_ManagerInfoID")},
         {QStringLiteral("zl_AutoCADInfo"), QStringLiteral("acif_ManagerInfoID")},
@@ -108,27 +114,22 @@ void ProjectSession::purgeDeletedTables()
         {QStringLiteral("zl_PdInfoSet"), QStringLiteral("pise_ManagerInfoID")},
     };
     DbTransaction transaction(m_db);
-    for (const auto &[table, key] : owned)
-        m_db.execute(QStringLiteral("delete from %1 where %2 in (%3)").arg(table, key, hiddenTables));
-    m_db.execute(QStringLiteral("delete from zl_ManagerInfo where coalesce(main_IsShow, 0) = 0 and main_Type = 2"));
-    transaction.commit();
+    if (NodeStore(m_db).purgeHiddenTables(owned))
+        transaction.commit();
 }
 
 void ProjectSession::nameRoot()
 {
-    const int roots =
-        m_db.scalar(QStringLiteral("select count(*) from zl_ManagerInfo where main_ParentID = ?"), {PositionCode::RootParentId})
-            .toInt();
-    if (roots != 1)
-        return;
-    m_db.execute(QStringLiteral("update zl_ManagerInfo set main_Name = ? where main_ParentID = ?"),
-                 {QFileInfo(m_projectPath).completeBaseName(), PositionCode::RootParentId});
+    NodeStore store(m_db);
+    if (store.rootCount() == 1)
+        store.nameTopLevel(QFileInfo(m_projectPath).completeBaseName());
 }
 
 bool ProjectSession::readSoftwareVersion(int *softwareVersion)
 {
     QSqlQuery query;
-    if (!m_db.select(query, QStringLiteral("select conf_SoftVer, conf_IOrder from zl_config")) || !query.next())
+    if (!m_db.select(query, QStringLiteral("select conf_SoftVer, conf_IOrder from zl_config")) ||
+        !query.next())
         return false;
     bool ok = false;
     const int version = query.value(0).toInt(&ok);
@@ -140,8 +141,11 @@ bool ProjectSession::readSoftwareVersion(int *softwareVersion)
 void ProjectSession::readTemplateInfo()
 {
     QSqlQuery query;
-    if (!m_db.select(query, QStringLiteral("select tlin_NodeID, tlin_TemplateVer, tlin_Type, tlin_PdMethod from zl_TemplateInfo"))
-        || !query.next())
+    if (!m_db.select(
+            query,
+            QStringLiteral(
+                "select tlin_NodeID, tlin_TemplateVer, tlin_Type, tlin_PdMethod from zl_TemplateInfo")) ||
+        !query.next())
         return;
     m_info.templet.nodeId = query.value(0).toString().toUpper();
     bool ok = false;
@@ -160,6 +164,11 @@ bool ProjectSession::stamp()
 
 bool ProjectSession::writeCopyTo(const QString &target, QString *error)
 {
+    if (OpenProjects::isOpenElsewhere(target, &m_projectLock)) {
+        if (error)
+            *error = OpenProjects::refusal(target);
+        return false;
+    }
     const QString staged = SafeFile::stagingPath(target);
     // The compacted copy comes straight from the live connection, so it is consistent even
     // while the working copy stays open; a plain copy is the fallback.
@@ -175,13 +184,20 @@ bool ProjectSession::writeCopyTo(const QString &target, QString *error)
     return SafeFile::commit(staged, target, error);
 }
 
+bool ProjectSession::reportWriteFailure(const QString &target, Prompter &prompter)
+{
+    if (OpenProjects::isOpenElsewhere(target, &m_projectLock))
+        prompter.warn(OpenProjects::refusal(target));
+    else
+        prompter.error(QStringLiteral("保存文件失败"));
+    return false;
+}
+
 bool ProjectSession::save(Prompter &prompter)
 {
     stamp();
-    if (!writeCopyTo(m_projectPath)) {
-        prompter.error(QStringLiteral("保存文件失败"));
-        return false;
-    }
+    if (!writeCopyTo(m_projectPath))
+        return reportWriteFailure(m_projectPath, prompter);
     setModified(false);
     return true;
 }
@@ -194,39 +210,46 @@ bool ProjectSession::saveAs(Prompter &prompter)
     if (chosen.isEmpty())
         return false;
     const QString name = ProjectFileName::replaceExtension(chosen);
-    if (QFileInfo::exists(name)
-        && prompter.ask(QStringLiteral("此工程已经存在，覆盖否"), Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
-        return false;
-    m_projectPath = name;
-    emit projectPathChanged(name);
-    if (!writeCopyTo(name)) {
-        prompter.error(QStringLiteral("保存文件失败"));
+    if (OpenProjects::isOpenElsewhere(name, &m_projectLock)) {
+        prompter.warn(OpenProjects::refusal(name));
         return false;
     }
+    if (QFileInfo::exists(name) && prompter.ask(QStringLiteral("此工程已经存在，覆盖否"),
+                                                Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
+        return false;
+    if (!writeCopyTo(name))
+        return reportWriteFailure(name, prompter);
+    // The window now shows the new file: it holds that one and lets the old one go.
+    m_projectLock.release();
+    m_projectLock.acquire(name);
+    m_projectPath = name;
+    emit projectPathChanged(name);
     return true;
 }
 
 bool ProjectSession::backupSave(const QString &target, Prompter &prompter)
 {
-    if (!writeCopyTo(target)) {
-        prompter.error(QStringLiteral("保存文件失败"));
-        return false;
-    }
+    if (!writeCopyTo(target))
+        return reportWriteFailure(target, prompter);
     return true;
 }
 
-ProjectSession::CloseDecision ProjectSession::closeQuery(Prompter &prompter, const std::function<void()> &writeBack)
+ProjectSession::CloseDecision ProjectSession::closeQuery(Prompter &prompter,
+                                                         const std::function<bool()> &writeBack)
 {
     const bool asked = isModified();
     Prompter::Answer answer = Prompter::Answer::No;
     if (asked) {
-        answer = prompter.ask(QStringLiteral("“") + m_projectPath + QStringLiteral("” 已修改, 是否保存修改内容"),
-                              Prompter::Buttons::YesNoCancel);
+        answer =
+            prompter.ask(QStringLiteral("“") + m_projectPath + QStringLiteral("” 已修改, 是否保存修改内容"),
+                         Prompter::Buttons::YesNoCancel);
         if (answer == Prompter::Answer::Cancel)
             return CloseDecision::KeepOpen;
     }
-    if (m_db.isOpen() && writeBack)
-        writeBack();
+    // The table on screen goes into the working copy first; when it cannot, saving would lose it.
+    const bool written = !m_db.isOpen() || !writeBack || writeBack();
+    if (answer == Prompter::Answer::Yes && !written)
+        return CloseDecision::KeepOpen;
     if (answer == Prompter::Answer::Yes) {
         stamp();
         // Closing after a failed save would throw the changes away with the working copy.
@@ -248,6 +271,7 @@ void ProjectSession::close()
         QFile::remove(m_workingCopyPath + QStringLiteral("-journal"));
     }
     m_lock.release();
+    m_projectLock.release();
     m_workingCopyPath.clear();
 }
 

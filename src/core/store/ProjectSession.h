@@ -68,15 +68,21 @@ public:
     bool saveAs(Prompter &prompter);
     // Writes the working copy to `target` without stamping or touching the modified flag.
     bool backupSave(const QString &target, Prompter &prompter);
-    // The close question. `writeBack` stores the document shown on screen into the database.
-    CloseDecision closeQuery(Prompter &prompter, const std::function<void()> &writeBack = {});
+    // The close question. `writeBack` stores the document shown on screen into the database and
+    // says whether it could (having told the user why not); a Yes then keeps the window open
+    // rather than save without it.
+    CloseDecision closeQuery(Prompter &prompter, const std::function<bool()> &writeBack = {});
     // Disconnects and deletes the working copy.
     void close();
 
-    // The working copy as a compacted database at `target`, replacing it atomically.
+    // The working copy as a compacted database at `target`, replacing it atomically. Refused (with
+    // the OpenProjects refusal) when another window has `target` open.
     bool writeCopyTo(const QString &target, QString *error = nullptr);
+    // False when the project file is open in another window as well: saving over it is refused.
+    bool holdsProjectFile() const { return m_projectLock.isAcquired(); }
 
-    static QString workingCopyPathFor(const QString &tempDir, const QString &projectPath, const QDateTime &now);
+    static QString workingCopyPathFor(const QString &tempDir, const QString &projectPath,
+                                      const QDateTime &now);
     // The clock that tags working copy names (tests pin it to make two opens collide).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -89,12 +95,15 @@ private:
     void nameRoot();
     bool readSoftwareVersion(int *softwareVersion);
     OpenStatus fail(OpenStatus status);
+    bool reportWriteFailure(const QString &target, Prompter &prompter);
 
     QString m_tempDir;
     QString m_projectPath;
     QString m_workingCopyPath;
     DbConnection m_db;
     FileLock m_lock;
+    // Held on the project file while it is open, so no other writer replaces it.
+    FileLock m_projectLock;
     TProjectInfo m_info;
     QString m_templateTypeName;
     int m_evaluationMethod = 0;

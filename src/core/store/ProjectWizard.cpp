@@ -1,5 +1,8 @@
 #include "core/store/ProjectWizard.h"
 
+#include "core/store/NodeStore.h"
+#include "core/store/OpenProjects.h"
+
 #include "core/shell/Progress.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/SafeFile.h"
@@ -15,7 +18,6 @@
 namespace tessel {
 
 namespace {
-const QString HiddenNodes = QStringLiteral("coalesce(main_IsShow, 0) = 0");
 const QString NoWorkingCopy = QStringLiteral("the wizard has no working copy of a template");
 } // namespace
 
@@ -65,7 +67,7 @@ ProjectWizard::StartStatus ProjectWizard::start(const QString &templatePath)
     m_wizardFile = path;
     // Templates may be installed read-only; the copy is ours to change.
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-    if (!m_db.open(path) || !m_db.hasTable(QStringLiteral("zl_ManagerInfo"))) {
+    if (!m_db.open(path) || !NodeStore::isProjectDatabase(m_db)) {
         discard();
         return StartStatus::BadFormat;
     }
@@ -74,20 +76,14 @@ ProjectWizard::StartStatus ProjectWizard::start(const QString &templatePath)
 
 void ProjectWizard::deleteHiddenNodes()
 {
-    QStringList hidden;
-    QSqlQuery query;
-    if (m_db.select(query,
-                    QStringLiteral("select main_ManagerInfoID from zl_ManagerInfo where ") + HiddenNodes)) {
-        while (query.next())
-            hidden << query.value(0).toString();
-    }
-    query = QSqlQuery();
+    NodeStore store(m_db);
+    const QStringList hidden = store.hiddenIds();
     DbTransaction transaction(m_db);
     // Their bindings, drawings and settings would only be dead weight in the new project.
-    for (const QString &id : std::as_const(hidden))
+    for (const QString &id : hidden)
         NodeRows::remove(m_db, id);
-    m_db.execute(QStringLiteral("delete from zl_ManagerInfo where ") + HiddenNodes);
-    transaction.commit();
+    if (store.removeHidden())
+        transaction.commit();
 }
 
 bool ProjectWizard::loadStructure(Progress *progress)
@@ -96,20 +92,8 @@ bool ProjectWizard::loadStructure(Progress *progress)
     if (!isStarted())
         return false;
     deleteHiddenNodes();
-    QSqlQuery query;
-    if (!m_db.select(query,
-                     QStringLiteral(
-                         "select main_ManagerInfoID, main_IdxCode, main_Name, main_Type from zl_ManagerInfo "
-                         "order by main_IdxCode")))
+    if (!NodeStore(m_db).rows(NodeStore::Selection::All, m_nodes))
         return false;
-    while (query.next()) {
-        WizardNode node;
-        node.id = query.value(0).toString().toUpper();
-        node.idxCode = query.value(1).toString();
-        node.name = query.value(2).toString();
-        node.type = query.value(3).toInt();
-        m_nodes << node;
-    }
     PositionCodeTree::attach(m_nodes, progress, QStringLiteral("正在装载项目结构..."));
     return true;
 }
@@ -118,7 +102,7 @@ QList<int> ProjectWizard::parents() const
 {
     QList<int> parent;
     parent.reserve(m_nodes.size());
-    for (const WizardNode &node : m_nodes)
+    for (const NodeRow &node : m_nodes)
         parent << node.parent;
     return parent;
 }
@@ -186,9 +170,7 @@ bool ProjectWizard::saveSelection(const QList<bool> &ticked, Progress *progress)
     for (qsizetype i = 0; ok && i < m_nodes.size(); ++i) {
         if (progress)
             progress->step(m_nodes.at(i).name);
-        ok = m_db.execute(
-            QStringLiteral("update zl_ManagerInfo set main_IsShow = ? where main_ManagerInfoID = ?"),
-            {ticked.at(i) ? 1 : 0, m_nodes.at(i).id});
+        ok = NodeStore(m_db).setVisible(m_nodes.at(i).id, ticked.at(i));
     }
     ok = ok && transaction.commit();
     if (progress)
@@ -250,6 +232,11 @@ bool ProjectWizard::writeResult(const QString &target, QString *error)
             *error = NoWorkingCopy;
         return false;
     }
+    if (OpenProjects::isOpenElsewhere(target)) {
+        if (error)
+            *error = OpenProjects::refusal(target);
+        return false;
+    }
     ShellUtils::ensureFolder(QFileInfo(target).absolutePath());
     const QString staged = SafeFile::stagingPath(target);
     if (!m_db.vacuumInto(staged)) {
@@ -283,8 +270,12 @@ ProjectWizard::FinishResult ProjectWizard::finish(const QList<bool> &ticked, Pro
         const bool exists = QFileInfo::exists(path);
         if (!saveInformation(progress))
             return fail(m_db.lastError());
-        if (!exists || prompter.ask(QStringLiteral("此工程已经存在，覆盖否"), Prompter::Buttons::YesNo) ==
-                           Prompter::Answer::Yes) {
+        // A project a window still shows is never replaced: the user picks another name.
+        const bool open = exists && OpenProjects::isOpenElsewhere(path);
+        if (open)
+            prompter.warn(OpenProjects::refusal(path));
+        if (!open && (!exists || prompter.ask(QStringLiteral("此工程已经存在，覆盖否"),
+                                              Prompter::Buttons::YesNo) == Prompter::Answer::Yes)) {
             QString error;
             if (!writeResult(path, &error))
                 return fail(error);

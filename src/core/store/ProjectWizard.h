@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/NodeRow.h"
+
 #include "core/shell/FileLock.h"
 #include "core/store/DbConnection.h"
 
@@ -13,17 +15,6 @@ namespace tessel {
 
 class Progress;
 class Prompter;
-
-/** One node of a template's structure as the wizard shows it. */
-struct WizardNode
-{
-    QString id;      // main_ManagerInfoID
-    QString idxCode; // main_IdxCode
-    QString name;
-    int type = 0;    // 0 directory, 1 template, 2 table
-    int parent = -1; // index of the parent node, -1 for top level
-    int level = 0;
-};
 
 /** One project information row: the library item's name, the value typed for it, its identifier. */
 struct ProjectInfoItem
@@ -77,7 +68,7 @@ public:
     // Deletes the nodes hidden in the template for good (with their per-table rows) and reads
     // the remaining structure as a tree.
     bool loadStructure(Progress *progress = nullptr);
-    const QList<WizardNode> &nodes() const { return m_nodes; }
+    const QList<NodeRow> &nodes() const { return m_nodes; }
     QList<int> parents() const;
 
     // The project information items of the library (kind 4, in library order).
@@ -124,7 +115,7 @@ private:
     QString m_chosenPath;
     DbConnection m_db;
     FileLock m_lock;
-    QList<WizardNode> m_nodes;
+    QList<NodeRow> m_nodes;
     QList<ProjectInfoItem> m_items;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

@@ -1,61 +1,52 @@
 #include "core/table/AttachDocument.h"
 
-#include "core/shell/ShellUtils.h"
 #include "core/store/DbConnection.h"
+#include "core/store/NodeStore.h"
 #include "core/workbook/Workbook.h"
-
-#include <QDir>
-#include <QFile>
+#include "core/workbook/WorkbookCodec.h"
 
 namespace tessel {
 
-AttachDocument::AttachDocument(DbConnection &db, const QString &nodeId, const QString &tempDir)
-    : m_db(db), m_nodeId(nodeId), m_folder(ShellUtils::withTrailingSeparator(tempDir) + QStringLiteral("AttechCell"))
+namespace {
+void setError(QString *error, const QString &text)
 {
-    ShellUtils::ensureFolder(m_folder);
-    m_filePath = m_folder + u'/' + nodeId + QStringLiteral(".cll");
+    if (error)
+        *error = text;
 }
+} // namespace
 
-AttachDocument::~AttachDocument()
-{
-    ShellUtils::deleteFolderTree(m_folder);
-}
+AttachDocument::AttachDocument(DbConnection &db, const QString &nodeId) : m_db(db), m_nodeId(nodeId) {}
 
 bool AttachDocument::load(Workbook &workbook, QString *error)
 {
-    const QByteArray bytes =
-        m_db.scalar(QStringLiteral("select main_AttachStream from zl_ManagerInfo where main_ManagerInfoID = ?"), {m_nodeId})
-            .toByteArray();
+    const QByteArray bytes = NodeStore(m_db).attachment(m_nodeId);
     if (bytes.isEmpty()) {
+        m_unreadable = false;
         workbook.clear();
         return true;
     }
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = file.errorString();
+    WorkbookData data;
+    QString reason;
+    m_unreadable = !WorkbookCodec::decode(bytes, &data, &reason);
+    if (m_unreadable) {
+        setError(error, reason);
         return false;
     }
-    file.close();
-    return workbook.open(m_filePath, {}, error);
+    workbook.load(std::move(data));
+    return true;
 }
 
 bool AttachDocument::store(Workbook &workbook, QString *error)
 {
-    if (!workbook.save(m_filePath, error, SafeFile::Scratch))
-        return false;
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (m_unreadable) {
+        setError(error, QStringLiteral("表格格式无法识别"));
         return false;
     }
-    if (!m_db.execute(QStringLiteral("update zl_ManagerInfo set main_AttachStream = ? where main_ManagerInfoID = ?"),
-                      {file.readAll(), m_nodeId})) {
-        if (error)
-            *error = m_db.lastError();
+    if (!NodeStore(m_db).setAttachment(m_nodeId, WorkbookCodec::encode(workbook.data()))) {
+        setError(error, m_db.lastError());
         return false;
     }
+    workbook.resetHistory();
     return true;
 }
 

@@ -8,29 +8,25 @@ class DbConnection;
 class Workbook;
 
 /**
- * The fill-in instructions of a node: a workbook kept in the node's main_AttachStream. It is
- * edited through a file named after the node in the folder "AttechCell" of the temp folder,
- * which is removed when editing ends.
+ * The fill-in instructions of a node: a workbook kept in the node's main_AttachStream, read and
+ * written in memory. Stored bytes that cannot be read are never replaced: load() fails and a
+ * later store() refuses.
  */
 class AttachDocument
 {
 public:
-    AttachDocument(DbConnection &db, const QString &nodeId, const QString &tempDir);
-    ~AttachDocument();
+    AttachDocument(DbConnection &db, const QString &nodeId);
 
-    QString filePath() const { return m_filePath; }
-    // Writes the stored document (if any) to the file and opens it; an empty one opens as a
-    // fresh workbook.
+    // Decodes the stored document into the workbook; an empty one opens as a fresh workbook.
+    // False (the workbook untouched) when the stored bytes cannot be read.
     bool load(Workbook &workbook, QString *error = nullptr);
-    // Saves the workbook to the file and stores the file into the node (marks the project
-    // modified through the connection).
+    // Stores the workbook into the node (marks the project modified through the connection).
     bool store(Workbook &workbook, QString *error = nullptr);
 
 private:
     DbConnection &m_db;
     QString m_nodeId;
-    QString m_folder;
-    QString m_filePath;
+    bool m_unreadable = false;
 };
 
 } // namespace tessel

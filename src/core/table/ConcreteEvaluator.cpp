@@ -20,7 +20,7 @@ constexpr long double MinimumDeviation = 2.5L;
 struct Marked
 {
     CellPos pos;
-    QString note;  // trimmed
+    QString note; // trimmed
 };
 
 struct Statistics
@@ -194,7 +194,7 @@ void fillPlaceholders(MarkedSheet &sheet, const Statistics &s, ConcreteEvaluator
         if (!listed && !m.note.contains(QLatin1String("[A")))
             continue;
         if (!sheet.leftNote(m.pos).isEmpty())
-            continue;  // a formula result cell: the formula step owns it
+            continue; // a formula result cell: the formula step owns it
         sheet.write(m.pos, listed ? substitute(m.note, texts) : QString(), result.writes);
     }
 }
@@ -240,8 +240,8 @@ bool compare(MarkedSheet &sheet, bool statistical, ConcreteEvaluator::Result &re
     for (int i = 0; i < 2; ++i) {
         const int relation = base + i;
         double a = 0, b = 0;
-        if (!formulaResult(sheet, QStringLiteral("[F%1]").arg(2 * relation - 1), &a)
-            || !formulaResult(sheet, QStringLiteral("[F%1]").arg(2 * relation), &b))
+        if (!formulaResult(sheet, QStringLiteral("[F%1]").arg(2 * relation - 1), &a) ||
+            !formulaResult(sheet, QStringLiteral("[F%1]").arg(2 * relation), &b))
             continue;
         const bool holds = a >= b;
         if (const Marked *cell = sheet.find(QStringLiteral("[R%1]").arg(relation)))
@@ -260,7 +260,13 @@ ConcreteEvaluator::Result ConcreteEvaluator::evaluate(Workbook &workbook, int sh
     Statistics stats;
 
     const Marked *level = sheet.find(QStringLiteral("[Level]"));
-    const QString classText = level ? sheet.cell(level->pos).text.trimmed() : QString();
+    if (!level) {
+        // Without the class marker the sheet is some other form: asking for a class would mislead.
+        result.status = Result::Status::NotConcreteForm;
+        result.message = NotConcreteFormMessage;
+        return result;
+    }
+    const QString classText = sheet.cell(level->pos).text.trimmed();
     if (classText.isEmpty()) {
         result.status = Result::Status::MissingClass;
         result.message = QStringLiteral("请填写设计强度");
@@ -286,7 +292,8 @@ ConcreteEvaluator::Result ConcreteEvaluator::evaluate(Workbook &workbook, int sh
     evaluateFormulas(sheet, stats, result);
     result.passed = compare(sheet, stats.statistical, result);
     if (const Marked *verdict = sheet.find(QStringLiteral("[PDResult]")))
-        sheet.write(verdict->pos, result.passed ? QStringLiteral("合格") : QStringLiteral("不合格"), result.writes);
+        sheet.write(verdict->pos, result.passed ? QStringLiteral("合格") : QStringLiteral("不合格"),
+                    result.writes);
     workbook.undoStack()->endMacro();
 
     result.statistical = stats.statistical;

@@ -22,19 +22,21 @@ class Workbook;
 class ConcreteEvaluator
 {
 public:
+    static inline const QString NotConcreteFormMessage =
+        QStringLiteral("当前表格不是混凝土强度评定表，不能进行混凝土评定");
     struct Result
     {
-        enum class Status { Evaluated, MissingClass, BadClass, NoValues };
+        enum class Status { Evaluated, NotConcreteForm, MissingClass, BadClass, NoValues };
         Status status = Status::Evaluated;
-        QString message;  // for the user when not evaluated
+        QString message; // for the user when not evaluated
         bool statistical = false;
         int count = 0;
         int classValue = 0;
         long double mean = 0;
-        long double deviation = 0;  // S as used: rounded, at least 2.5; 0 without statistics
+        long double deviation = 0; // S as used: rounded, at least 2.5; 0 without statistics
         long double minimum = 0;
         bool passed = false;
-        QList<QPair<CellPos, QString>> writes;  // every cell written, in order
+        QList<QPair<CellPos, QString>> writes; // every cell written, in order
     };
 
     static Result evaluate(Workbook &workbook, int sheet);

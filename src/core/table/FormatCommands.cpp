@@ -1,5 +1,6 @@
 #include "core/table/FormatCommands.h"
 
+#include "core/workbook/UndoGroup.h"
 #include "core/workbook/Workbook.h"
 
 namespace tessel {
@@ -168,6 +169,54 @@ bool FormatCommands::toggleReadOnly(Workbook &workbook, int sheet, const CellRan
     return workbook.editCells(sheet, range, QStringLiteral("只读"), [](Cell &c) {
         c.inputKind = c.inputKind == Cell::InputReadOnly ? Cell::InputNormal : Cell::InputReadOnly;
     });
+}
+
+bool FormatCommands::setReadOnlyLike(Workbook &workbook, int sheet, const CellRange &range,
+                                     bool currentReadOnly)
+{
+    return workbook.setInputKind(sheet, range, currentReadOnly ? Cell::InputNormal : Cell::InputReadOnly);
+}
+
+bool FormatCommands::toggleStyleBit(Workbook &workbook, int sheet, const CellRange &range, int bit,
+                                    bool currentHasIt)
+{
+    return workbook.editCells(sheet, range, QStringLiteral("字形"), [bit, on = !currentHasIt](Cell &c) {
+        c.format.fontStyle = on ? c.format.fontStyle | bit : c.format.fontStyle & ~bit;
+    });
+}
+
+bool FormatCommands::merge(Workbook &workbook, int sheet, const CellRange &range)
+{
+    return workbook.mergeCells(sheet, range);
+}
+
+bool FormatCommands::unmerge(Workbook &workbook, int sheet, const CellRange &range)
+{
+    UndoGroup step(workbook, QStringLiteral("拆分单元格"));
+    bool any = false;
+    for (const CellRange &merged : QList<CellRange>(workbook.sheet(sheet).merges())) {
+        if (merged.intersects(range))
+            any = workbook.unmergeCells(sheet, merged.col1, merged.row1) || any;
+    }
+    return any;
+}
+
+bool FormatCommands::mergeAcross(Workbook &workbook, int sheet, const CellRange &range)
+{
+    UndoGroup step(workbook, QStringLiteral("横向组合单元格"));
+    bool any = false;
+    for (int row = range.row1; row <= range.row2; ++row)
+        any = workbook.mergeCells(sheet, CellRange(range.col1, row, range.col2, row)) || any;
+    return any;
+}
+
+bool FormatCommands::mergeDown(Workbook &workbook, int sheet, const CellRange &range)
+{
+    UndoGroup step(workbook, QStringLiteral("竖向组合单元格"));
+    bool any = false;
+    for (int col = range.col1; col <= range.col2; ++col)
+        any = workbook.mergeCells(sheet, CellRange(col, range.row1, col, range.row2)) || any;
+    return any;
 }
 
 bool FormatCommands::toggleWrap(Workbook &workbook, int sheet, const CellRange &range, bool currentWraps)

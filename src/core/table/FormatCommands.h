@@ -51,6 +51,21 @@ public:
 
     // Each cell: read-only (input kind 5) becomes normal (1), anything else read-only.
     static bool toggleReadOnly(Workbook &workbook, int sheet, const CellRange &range);
+    // Every cell becomes typable when the current cell is read-only, else read-only (one state for
+    // the whole range, as the fill-in instructions' toolbar sets it).
+    static bool setReadOnlyLike(Workbook &workbook, int sheet, const CellRange &range, bool currentReadOnly);
+    // A style bit (CellFormat::Bold, Italic, Underline) set on every cell when the current cell
+    // lacks it, cleared otherwise.
+    static bool toggleStyleBit(Workbook &workbook, int sheet, const CellRange &range, int bit,
+                               bool currentHasIt);
+
+    // Merges the range into one cell.
+    static bool merge(Workbook &workbook, int sheet, const CellRange &range);
+    // Splits every merged range that reaches into the range.
+    static bool unmerge(Workbook &workbook, int sheet, const CellRange &range);
+    // One merged cell per row (across) or per column (down) of the range.
+    static bool mergeAcross(Workbook &workbook, int sheet, const CellRange &range);
+    static bool mergeDown(Workbook &workbook, int sheet, const CellRange &range);
     // Every cell stops wrapping when the current cell wraps, else every cell wraps. Returns the
     // new wrap state.
     static bool toggleWrap(Workbook &workbook, int sheet, const CellRange &range, bool currentWraps);

@@ -1,5 +1,6 @@
 #include "core/table/SheetCleanup.h"
 
+#include "core/table/CellNote.h"
 #include "core/workbook/Workbook.h"
 
 #include <QSet>
@@ -32,16 +33,13 @@ bool editStored(Workbook &workbook, int sheet, const QString &undoText,
 
 } // namespace
 
-bool SheetCleanup::isFreeNote(const QString &note)
-{
-    return note.isEmpty() || note.contains(QStringLiteral("}]"));
-}
-
 bool SheetCleanup::clearBackColours(Workbook &workbook, int sheet)
 {
     return editStored(
         workbook, sheet, QStringLiteral("清除单元格底色"),
-        [](const Cell &c) { return isFreeNote(c.note) && (c.format.backColor != -1 || !c.note.isEmpty()); },
+        [](const Cell &c) {
+            return CellNote::isFree(c.note) && (c.format.backColor != -1 || !c.note.isEmpty());
+        },
         [](Cell &c) {
             c.format.backColor = -1;
             c.note.clear();
@@ -53,7 +51,7 @@ bool SheetCleanup::clearTexts(Workbook &workbook, int sheet)
     return editStored(
         workbook, sheet, QStringLiteral("清除文字"),
         [](const Cell &c) {
-            return isFreeNote(c.note) && !c.isReadOnly() && (!c.text.isEmpty() || c.hasFormula());
+            return CellNote::isFree(c.note) && !c.isReadOnly() && (!c.text.isEmpty() || c.hasFormula());
         },
         [](Cell &c) {
             c.text.clear();

@@ -20,9 +20,6 @@ struct Cell;
 class SheetCleanup
 {
 public:
-    // A note that the clean-up and the edit protection treat like no note.
-    static bool isFreeNote(const QString &note);
-
     // Free cells lose their back colour and their note.
     static bool clearBackColours(Workbook &workbook, int sheet);
     // Free cells that are not read-only lose their text and formula.

@@ -1,39 +1,27 @@
 #include "core/tree/DocumentAccess.h"
 
-#include "core/store/DbConnection.h"
-#include "core/tree/DocumentTreeLoader.h"
-
-#include <QSqlQuery>
+#include "core/store/NodeStore.h"
 
 namespace tessel {
 
-bool DocumentAccess::isEditable(int nodeType, bool templateMode, bool templateToggle)
+bool DocumentAccess::isEditable(NodeKind kind, bool templateMode, bool templateToggle)
 {
-    if (nodeType == DocumentTreeLoader::Table)
+    if (kind == NodeKind::Table)
         return true;
-    return nodeType == DocumentTreeLoader::Template && (templateMode || templateToggle);
+    return kind == NodeKind::Template && (templateMode || templateToggle);
 }
 
 int DocumentAccess::sequenceNumber(const DbConnection &db, const QString &nodeId)
 {
-    const QString parentId =
-        db.scalar(QStringLiteral("select main_ParentID from zl_ManagerInfo where main_ManagerInfoID = ?"), {nodeId})
-            .toString();
-    QSqlQuery siblings;
-    if (parentId.isEmpty()
-        || !db.select(siblings,
-                      QStringLiteral("select main_ManagerInfoID, main_Flag from zl_ManagerInfo "
-                                     "where main_ParentID = ? and main_IsShow <> 0 order by main_IdxCode"),
-                      {parentId}))
+    const NodeStore store(db);
+    const std::optional<NodeRow> node = store.row(nodeId);
+    if (!node || node->parentId.isEmpty())
         return -1;
-    int index = 0;
-    bool recordFirst = false;
-    while (siblings.next()) {
-        if (index == 0)
-            recordFirst = siblings.value(1).toInt() == 1;
-        if (siblings.value(0).toString().compare(nodeId, Qt::CaseInsensitive) == 0)
-            return index + (recordFirst ? 0 : 1);
-        ++index;
+    const QList<NodeRow> siblings = store.visibleChildren(node->parentId);
+    const bool recordFirst = !siblings.isEmpty() && siblings.first().flag == 1;
+    for (qsizetype index = 0; index < siblings.size(); ++index) {
+        if (siblings.at(index).id == node->id)
+            return int(index) + (recordFirst ? 0 : 1);
     }
     return -1;
 }

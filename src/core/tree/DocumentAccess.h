@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/NodeKind.h"
+
 #include <QString>
 
 namespace tessel {
@@ -15,7 +17,7 @@ class DocumentAccess
 public:
     // Tables are always editable; templates only while the template-edit toggle or the
     // template-editing mode is on; directories show no document.
-    static bool isEditable(int nodeType, bool templateMode, bool templateToggle);
+    static bool isEditable(NodeKind kind, bool templateMode, bool templateToggle);
 
     // The table's place among the visible children of its parent in code order, counted from 1 -
     // or from 0 when the first child is a generated sub-item record (flag 1), which then is 0

@@ -1,6 +1,7 @@
 #include "core/tree/LocationLabel.h"
 
 #include "core/store/TemplateTypes.h"
+#include "core/workbook/MarkerFills.h"
 #include "core/workbook/Workbook.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ bool LocationLabel::isLabel(const QString &label, int templateType)
 int LocationLabel::apply(Workbook &workbook, const QString &name, int templateType)
 {
     int written = 0;
-    const int colour = workbook.colorIndex(qRgb(244, 235, 117));
+    const int colour = workbook.colorIndex(MarkerFills::ProjectInformation);
     for (int sheetIndex = 0; sheetIndex < workbook.sheetCount(); ++sheetIndex) {
         // Labels are found before anything is written, so a written name is never taken for a label.
         const Sheet &sheet = workbook.sheet(sheetIndex);

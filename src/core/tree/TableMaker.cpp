@@ -4,8 +4,10 @@
 #include "core/shell/ShellUtils.h"
 #include "core/store/DbConnection.h"
 #include "core/store/NodeRows.h"
+#include "core/store/NodeStore.h"
 #include "core/store/PositionCode.h"
-#include "core/tree/NodeRecord.h"
+#include "core/workbook/WorkbookCodec.h"
+#include "core/workbook/WorkbookData.h"
 
 namespace tessel {
 
@@ -26,48 +28,49 @@ QStringList nonEmpty(const QStringList &lines)
     return names;
 }
 
-// Evaluation results that carry a name take the current name of their table.
-bool renameResults(DbConnection &db)
+// A stored workbook this program cannot read is kept as it is: nothing may overwrite it.
+bool isUnreadable(const QByteArray &bytes)
 {
-    return db.execute(
-        QStringLiteral("update zl_PdResult set pdre_Name = (select m.main_Name from zl_ManagerInfo m "
-                       "where m.main_ManagerInfoID = zl_PdResult.pdre_ManagerInfoID) "
-                       "where pdre_Name <> '' and exists (select 1 from zl_ManagerInfo m where "
-                       "m.main_ManagerInfoID = zl_PdResult.pdre_ManagerInfoID "
-                       "and m.main_Name <> zl_PdResult.pdre_Name)"));
+    if (bytes.isEmpty())
+        return false;
+    WorkbookData data;
+    QString error;
+    return !WorkbookCodec::decode(bytes, &data, &error);
 }
 
 } // namespace
 
 int TableMaker::nameListMode(const DbConnection &db, const QString &templateId)
 {
-    NodeRecord node;
-    if (!NodeRecord::read(db, templateId, node) || node.isTopLevel())
+    const NodeStore store(db);
+    const std::optional<NodeRow> node = store.row(templateId);
+    if (!node || node->isTopLevel())
         return TableNames;
-    NodeRecord parent;
-    if (!NodeRecord::read(db, node.row.parentId, parent))
+    const std::optional<NodeRow> parent = store.row(node->parentId);
+    if (!parent)
         return TableNames;
-    return parent.row.name.contains(QStringLiteral("检验批")) ? InspectionLocations : TableNames;
+    return parent->name.contains(QStringLiteral("检验批")) ? InspectionLocations : TableNames;
 }
 
 TreeEditResult TableMaker::makeTable(DbConnection &db, const QString &sourceId, const QString &parentId,
                                      const QString &name, const QDate &today)
 {
-    NodeRecord parent;
+    NodeStore store(db);
     QString prefix;
     if (parentId != PositionCode::RootParentId) {
-        if (!NodeRecord::read(db, parentId, parent))
+        const std::optional<NodeRow> parent = store.row(parentId);
+        if (!parent)
             return TreeEditResult::failed(notFound(parentId));
-        prefix = parent.row.idxCode;
+        prefix = parent->idxCode;
     }
     DbTransaction transaction(db);
-    TreeNodeRow row;
+    NodeRow row;
     row.id = ShellUtils::newId();
     QString error;
     if (!NodeRows::copy(db, sourceId, row.id, &error))
         return TreeEditResult::failed(error);
     int order = 0;
-    if (!NodeRecord::nextChild(db, parentId, prefix, &order, &row.idxCode, &error))
+    if (!store.nextChild(parentId, prefix, &order, &row.idxCode, &error))
         return TreeEditResult::failed(error);
     const QHash<QString, QVariant> replaced = {{QStringLiteral("main_ManagerInfoID"), row.id},
                                                {QStringLiteral("main_ParentID"), parentId},
@@ -75,45 +78,45 @@ TreeEditResult TableMaker::makeTable(DbConnection &db, const QString &sourceId, 
                                                {QStringLiteral("main_IdxCode"), row.idxCode},
                                                {QStringLiteral("main_Iorder"), order},
                                                {QStringLiteral("main_Name"), name},
-                                               {QStringLiteral("main_Type"), DocumentTreeLoader::Table},
+                                               {QStringLiteral("main_Type"), storedNodeKind(NodeKind::Table)},
                                                {QStringLiteral("main_IsShow"), 1}};
-    NodeRecord made;
-    if (!NodeRecord::copyRow(db, sourceId, replaced, &error))
+    if (!store.copyRow(sourceId, replaced, &error))
         return TreeEditResult::failed(error);
-    if (!NodeRecord::read(db, row.id, made) || !transaction.commit())
+    const std::optional<NodeRow> made = store.row(row.id);
+    if (!made || !transaction.commit())
         return TreeEditResult::failed(db.lastError());
-    return TreeEditResult::done({made.row});
+    return TreeEditResult::done({*made});
 }
 
 TreeEditResult TableMaker::createTable(DbConnection &db, const QString &templateId, const QString &name,
                                        const QDate &today)
 {
-    NodeRecord source;
-    if (!NodeRecord::read(db, templateId, source))
+    const std::optional<NodeRow> source = NodeStore(db).row(templateId);
+    if (!source)
         return TreeEditResult::failed(notFound(templateId));
-    if (source.row.type != DocumentTreeLoader::Template)
+    if (source->kind != NodeKind::Template)
         return TreeEditResult::notAllowed();
-    return makeTable(db, source.row.id, source.row.id, name, today);
+    return makeTable(db, source->id, source->id, name, today);
 }
 
 TreeEditResult TableMaker::createTables(DbConnection &db, const QString &templateId, const QStringList &lines,
                                         Progress *progress, const QDate &today)
 {
-    NodeRecord source;
-    if (!NodeRecord::read(db, templateId, source))
+    const std::optional<NodeRow> source = NodeStore(db).row(templateId);
+    if (!source)
         return TreeEditResult::failed(notFound(templateId));
     const QStringList names = nonEmpty(lines);
-    if (source.row.type != DocumentTreeLoader::Template || names.isEmpty())
+    if (source->kind != NodeKind::Template || names.isEmpty())
         return TreeEditResult::notAllowed();
     NullProgress quiet;
     Progress &report = progress ? *progress : quiet;
     report.begin(QStringLiteral("正在创建表格,请稍候..."), int(names.size()));
-    QList<TreeNodeRow> made;
+    QList<NodeRow> made;
     QString error;
     for (const QString &name : names) {
         if (report.cancelled())
             break;
-        const TreeEditResult one = makeTable(db, source.row.id, source.row.id, name, today);
+        const TreeEditResult one = makeTable(db, source->id, source->id, name, today);
         if (one.ok())
             made << one.nodes;
         else
@@ -129,23 +132,25 @@ TreeEditResult TableMaker::createTables(DbConnection &db, const QString &templat
 TreeEditResult TableMaker::cloneTable(DbConnection &db, const QString &tableId, const QStringList &names,
                                       Progress *progress, const QDate &today)
 {
-    NodeRecord source;
-    if (!NodeRecord::read(db, tableId, source))
+    NodeStore store(db);
+    const std::optional<NodeRow> source = store.row(tableId);
+    if (!source)
         return TreeEditResult::failed(notFound(tableId));
     const QStringList wanted = nonEmpty(names);
-    if (source.row.type != DocumentTreeLoader::Table || wanted.isEmpty())
+    if (source->kind != NodeKind::Table || wanted.isEmpty())
         return TreeEditResult::notAllowed();
     NullProgress quiet;
     Progress &report = progress ? *progress : quiet;
     report.begin(QStringLiteral("正在克隆表格,请稍候..."), int(wanted.size()));
-    QList<TreeNodeRow> made;
+    QList<NodeRow> made;
     QString error;
     for (const QString &name : wanted) {
         if (report.cancelled())
             break;
         DbTransaction transaction(db);
-        const TreeEditResult one = makeTable(db, source.row.id, source.siblingParentId(), name, today);
-        if (one.ok() && renameResults(db) && transaction.commit())
+        const TreeEditResult one = makeTable(db, source->id, source->siblingParentId(), name, today);
+        // Evaluation results that carry a name take the current name of their table.
+        if (one.ok() && store.syncResultNames() && transaction.commit())
             made << one.nodes;
         else
             error = one.ok() ? db.lastError() : one.error;
@@ -159,26 +164,23 @@ TreeEditResult TableMaker::cloneTable(DbConnection &db, const QString &tableId, 
 
 TreeEditResult TableMaker::refillFromTemplate(DbConnection &db, const QString &tableId)
 {
-    NodeRecord table;
-    if (!NodeRecord::read(db, tableId, table))
+    NodeStore store(db);
+    const std::optional<NodeRow> table = store.row(tableId);
+    if (!table)
         return TreeEditResult::failed(notFound(tableId));
-    NodeRecord parent;
-    if (table.row.type != DocumentTreeLoader::Table || table.isTopLevel() ||
-        !NodeRecord::read(db, table.row.parentId, parent) || parent.row.type != DocumentTreeLoader::Template)
+    const std::optional<NodeRow> parent = table->isTopLevel() ? std::nullopt : store.row(table->parentId);
+    if (table->kind != NodeKind::Table || !parent || parent->kind != NodeKind::Template)
         return TreeEditResult::notAllowed();
+    if (isUnreadable(store.document(table->id).value_or(QByteArray())))
+        return TreeEditResult::failed(UnreadableTable);
     DbTransaction transaction(db);
-    NodeRows::remove(db, table.row.id);
+    NodeRows::remove(db, table->id);
     QString error;
-    if (!NodeRows::copy(db, parent.row.id, table.row.id, &error))
+    if (!NodeRows::copy(db, parent->id, table->id, &error))
         return TreeEditResult::failed(error);
-    if (!db.execute(
-            QStringLiteral(
-                "update zl_ManagerInfo set main_FileStream = (select p.main_FileStream from zl_ManagerInfo p "
-                "where p.main_ManagerInfoID = ?) where main_ManagerInfoID = ?"),
-            {parent.row.id, table.row.id}) ||
-        !transaction.commit())
+    if (!store.copyDocument(parent->id, table->id) || !transaction.commit())
         return TreeEditResult::failed(db.lastError());
-    return TreeEditResult::done({table.row});
+    return TreeEditResult::done({*table});
 }
 
 } // namespace tessel

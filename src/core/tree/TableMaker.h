@@ -26,6 +26,7 @@ public:
     // The name-list dialog's modes.
     static constexpr int TableNames = 1;          // "请输入表格名称..."
     static constexpr int InspectionLocations = 2; // "请输入验收部位..."
+    static inline const QString UnreadableTable = QStringLiteral("表格格式无法识别，不能重填");
 
     // InspectionLocations when the name of the template's parent contains "检验批", else
     // TableNames (also for a top-level template).
@@ -47,8 +48,9 @@ public:
     static TreeEditResult cloneTable(DbConnection &db, const QString &tableId, const QStringList &names,
                                      Progress *progress = nullptr, const QDate &today = QDate::currentDate());
     // Replaces the per-table rows and the document of table `tableId` with those of its parent
-    // template. NotAllowed when the node is not a table under a template. The caller reloads the
-    // document it shows.
+    // template. NotAllowed when the node is not a table under a template; Failed with
+    // UnreadableTable when the table's stored workbook cannot be read (its bytes stay as they are).
+    // The caller reloads the document it shows.
     static TreeEditResult refillFromTemplate(DbConnection &db, const QString &tableId);
 
 private:

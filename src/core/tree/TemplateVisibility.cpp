@@ -1,5 +1,7 @@
 #include "core/tree/TemplateVisibility.h"
 
+#include "core/store/NodeStore.h"
+
 #include "core/shell/Progress.h"
 #include "core/store/DbConnection.h"
 
@@ -11,7 +13,7 @@ bool TemplateVisibility::load(const DbConnection &db, Data &data, Progress *prog
         return false;
     QList<int> parents;
     parents.reserve(data.rows.size());
-    for (const TreeNodeRow &row : std::as_const(data.rows))
+    for (const NodeRow &row : std::as_const(data.rows))
         parents << row.parent;
     data.ticks = TickTree(parents);
     for (int i = 0; i < data.rows.size(); ++i) {
@@ -27,18 +29,16 @@ TreeEditResult TemplateVisibility::save(DbConnection &db, const Data &data, Prog
     NullProgress quiet;
     Progress &report = progress ? *progress : quiet;
     report.begin(QStringLiteral("正在保存选择节点..."), int(ticked.size()));
-    QList<TreeNodeRow> shown;
+    QList<NodeRow> shown;
     DbTransaction transaction(db);
     for (int index : ticked) {
         if (index >= data.rows.size())
             break;
-        const TreeNodeRow &row = data.rows.at(index);
+        const NodeRow &row = data.rows.at(index);
         report.step(row.name);
         if (row.visible)
             continue;
-        if (!db.execute(
-                QStringLiteral("update zl_ManagerInfo set main_IsShow = 1 where main_ManagerInfoID = ?"),
-                {row.id})) {
+        if (!NodeStore(db).setVisible(row.id, true)) {
             report.end();
             return TreeEditResult::failed(db.lastError());
         }

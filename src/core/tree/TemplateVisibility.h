@@ -22,8 +22,8 @@ class TemplateVisibility
 public:
     struct Data
     {
-        QList<TreeNodeRow> rows; // tree order; `visible` tells the stored state
-        TickTree ticks;          // ticked = visible, visible rows locked
+        QList<NodeRow> rows; // tree order; `visible` tells the stored state
+        TickTree ticks;      // ticked = visible, visible rows locked
     };
 
     // With the progress "正在装载项目结构...".

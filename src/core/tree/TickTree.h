@@ -6,7 +6,7 @@ namespace tessel {
 
 /**
  * The tick boxes of a tree of rows given in tree order (pre-order, as PositionCodeTree builds
- * it) by their parent indices (-1 for top level), e.g. from TreeNodeRow::parent. Clicking a row
+ * it) by their parent indices (-1 for top level), e.g. from NodeRow::parent. Clicking a row
  * flips its tick, its descendants take the same state, and ticking a row below the top level also
  * ticks all its ancestors. Rows can be locked so that clicking them does nothing (the template
  * visibility dialog locks the rows that are already visible); a locked row still follows its

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tree/DocumentTreeLoader.h"
+#include "core/store/NodeRow.h"
 
 #include <QList>
 #include <QString>
@@ -9,7 +9,7 @@ namespace tessel {
 
 /**
  * What a tree command did. The caller updates its tree only when ok(): `nodes` then holds the rows
- * the command created or whose values changed (with id, idxCode, name, type, parentId, code and
+ * the command created or whose values changed (with id, idxCode, name, kind, parentId, code and
  * flag filled; `parent` and `level` are not meaningful outside a loaded list).
  */
 struct TreeEditResult
@@ -23,11 +23,11 @@ struct TreeEditResult
 
     Status status = Status::Failed;
     QString error;
-    QList<TreeNodeRow> nodes;
+    QList<NodeRow> nodes;
 
     bool ok() const { return status == Status::Done; }
 
-    static TreeEditResult done(QList<TreeNodeRow> nodes = {}) { return {Status::Done, {}, std::move(nodes)}; }
+    static TreeEditResult done(QList<NodeRow> nodes = {}) { return {Status::Done, {}, std::move(nodes)}; }
     static TreeEditResult notAllowed() { return {Status::NotAllowed, {}, {}}; }
     static TreeEditResult failed(QString error) { return {Status::Failed, std::move(error), {}}; }
 };

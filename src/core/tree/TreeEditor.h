@@ -42,11 +42,11 @@ public:
     // together with their bindings, drawings and evaluation rows.
     static TreeEditResult removePermanently(DbConnection &db, const QStringList &ids);
 
-    // Changes the node's type (DocumentTreeLoader::Directory / Template / Table) when the new type
+    // Changes the node's kind when the new kind
     // keeps the structure rules: a directory is top-level or under a directory; a template has
     // only tables as children, or has none and is top-level or under a directory; a table has no
     // children (HasChildren otherwise). Other refusals are NotAllowed.
-    static TreeEditResult changeType(DbConnection &db, const QString &id, int newType);
+    static TreeEditResult changeKind(DbConnection &db, const QString &id, NodeKind newKind);
 
     // Swaps the node with its previous (next) visible sibling: codes and orders are exchanged and
     // the visible nodes below each get the new prefix; hidden nodes below keep their codes.
@@ -64,11 +64,11 @@ public:
     // Visible nodes whose name contains `text` (SQL LIKE, case-insensitive for Latin letters;
     // "%" and "_" typed by the user act as wildcards), in tree order. Empty when the trimmed
     // text is empty.
-    static QList<TreeNodeRow> findByName(const DbConnection &db, const QString &text);
+    static QList<NodeRow> findByName(const DbConnection &db, const QString &text);
 
 private:
-    static TreeEditResult insertNode(DbConnection &db, const QString &parentId, const QString &name, int type,
-                                     const QString &documentPath);
+    static TreeEditResult insertNode(DbConnection &db, const QString &parentId, const QString &name,
+                                     NodeKind kind, const QString &documentPath);
     static TreeEditResult move(DbConnection &db, const QString &id, bool up);
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/workbook/BorderEdges.h"
 #include "core/workbook/CellImagePlacement.h"
+#include "core/workbook/MarkerFills.h"
 #include "core/workbook/WorkbookData.h"
 
 #include <QFontMetricsF>
@@ -257,8 +258,11 @@ void SheetPainter::paintBackgrounds(Context &ctx) const
                 continue;
             VisualCell visual{pos, ctx.geometry.rangeRect(merge ? *merge : CellRange(col, row)), &cell,
                               merge != nullptr};
-            if (cell.format.backColor >= 0)
-                ctx.painter->fillRect(visual.rect, color(cell.format.backColor, Qt::white));
+            if (cell.format.backColor >= 0) {
+                const QColor fill = color(cell.format.backColor, Qt::white);
+                if (m_options.markerFills || !MarkerFills::isMarker(fill.rgb()))
+                    ctx.painter->fillRect(visual.rect, fill);
+            }
             ctx.visuals.append(visual);
         }
     }

@@ -42,6 +42,8 @@ public:
     {
         bool gridLines = false; // the screen shows them, print and PDF do not
         QColor gridColor = QColor(0xd0, 0xd0, 0xd0);
+        // The screen shows the marker fills of bound cells (MarkerFills); paper and files do not.
+        bool markerFills = false;
     };
 
     static constexpr double DefaultFontSize = 10; // points, for cells whose size is 0

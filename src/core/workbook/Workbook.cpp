@@ -601,12 +601,12 @@ bool Workbook::deleteFloatingImage(int sheet, const QString &name)
     return changeSheet(sheet, u"清除浮动图片"_s, [&](Sheet &s) { return s.removeFloatingImage(name); });
 }
 
-QString Workbook::floatingImageNames(int sheet) const
+QStringList Workbook::floatingImageNames(int sheet) const
 {
     QStringList names;
     for (const FloatingImage &image : this->sheet(sheet).floatingImages())
         names << image.name;
-    return names.join(u'|');
+    return names;
 }
 
 // ---- Edit ----------------------------------------------------------------------------------
@@ -690,12 +690,8 @@ bool Workbook::paste(int sheet, int col, int row, const CellBlock &block)
     return ok;
 }
 
-bool Workbook::find(const QString &text, int option1, int option2, int option3, int option4)
+bool Workbook::find(const QString &text)
 {
-    Q_UNUSED(option1);
-    Q_UNUSED(option2);
-    Q_UNUSED(option3);
-    Q_UNUSED(option4);
     const int index = currentSheet();
     const Sheet &s = sheet(index);
     if (text.isEmpty())
@@ -715,11 +711,6 @@ bool Workbook::find(const QString &text, int option1, int option2, int option3, 
     setCurrentCell(index, hit->col, hit->row);
     setSelection(index, s.mergeRange(hit->col, hit->row));
     return true;
-}
-
-void Workbook::refreshRange(int col1, int row1, int row2, int col2)
-{
-    emit refreshRequested(currentSheet(), CellRange(col1, row1, col2, row2));
 }
 
 bool Workbook::fillFormula(int sheet, int col, int row, const CellRange &target)

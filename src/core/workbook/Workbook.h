@@ -54,7 +54,8 @@ public:
     // Writes a .cll file atomically; on success the workbook counts as unchanged. Scratch is for
     // documents in the temp folder that are read back into the project and deleted: it skips the
     // flush to disk (see SafeFile).
-    bool save(const QString &path, QString *error = nullptr, SafeFile::Durability durability = SafeFile::Durable);
+    bool save(const QString &path, QString *error = nullptr,
+              SafeFile::Durability durability = SafeFile::Durable);
     // Replaces the whole content (importers, a fresh table); clears the edit history.
     void load(WorkbookData data);
     // A new empty workbook (one default sheet); clears the edit history.
@@ -181,8 +182,8 @@ public:
     bool moveFloatingImage(int sheet, const QString &name, int col, int row, int x, int y, int width,
                            int height);
     bool deleteFloatingImage(int sheet, const QString &name);
-    // The names of a sheet's floating images joined by "|".
-    QString floatingImageNames(int sheet) const;
+    // The names of a sheet's floating images in their order.
+    QStringList floatingImageNames(int sheet) const;
 
     // ---- Edit ------------------------------------------------------------------------------
     CellBlock copy(int sheet, const CellRange &range) const;
@@ -193,12 +194,8 @@ public:
     bool paste(int sheet, int col, int row, const CellBlock &block);
     // Finds the next cell of the current sheet whose text equals text, searching row by row from
     // the cell after the current one and wrapping around. A hit becomes the current cell and its
-    // merged range the selection. The four option integers are accepted as callers pass them and
-    // do not change the search.
-    bool find(const QString &text, int option1 = 0, int option2 = 0, int option3 = 0, int option4 = 0);
-    // The four-integer range operation: asks views to redraw the cells between (col1, row1) and
-    // (col2, row2) (corners in the order the callers pass them); changes no content.
-    void refreshRange(int col1, int row1, int row2, int col2);
+    // merged range the selection.
+    bool find(const QString &text);
     // Copies the formula of (col, row) into every cell of target (down or across), relative
     // references adjusted; one undo step. False when the source has no formula.
     bool fillFormula(int sheet, int col, int row, const CellRange &target);
@@ -222,8 +219,6 @@ signals:
     void selectionChanged(int sheet, const tessel::CellRange &range);
     void modifiedChanged(bool modified);
     void readOnlyChanged(bool readOnly);
-    // The redraw request of refreshRange().
-    void refreshRequested(int sheet, const tessel::CellRange &range);
 
 private:
     friend class SetCellsCommand;

@@ -19,16 +19,6 @@
 
 namespace tessel {
 
-namespace {
-
-bool showsDocument(const TZlInfoEditDlg *window)
-{
-    const int type = window->focusedNodeType();
-    return type == TEditCellDlg::TemplateNode || type == TEditCellDlg::TableNode;
-}
-
-} // namespace
-
 EditorCommandHandler::EditorCommandHandler(TmainDlg &main) : QObject(&main), m_main(main)
 {
     using Draw = FormatCommands::DrawKind;
@@ -74,7 +64,7 @@ EditorCommandHandler::EditorCommandHandler(TmainDlg &main) : QObject(&main), m_m
                  {u"actDraw_RightLine", Draw::Right},       {u"actDraw_BottomLine", Draw::Bottom},
                  {u"actDraw_ItalicLine", Draw::DiagonalUp}, {u"actDraw_UnItalicLine", Draw::DiagonalDown}};
     for (const auto &d : draws) {
-        const int kind = int(d.kind);
+        const Draw kind = d.kind;
         forward(d.name, [kind](TEditCellDlg *e) { e->drawLines(kind); });
     }
     const struct
@@ -87,7 +77,7 @@ EditorCommandHandler::EditorCommandHandler(TmainDlg &main) : QObject(&main), m_m
         {u"actClear_TopLine", Clear::Top},           {u"actClear_BottomLine", Clear::Bottom},
         {u"actClear_ItalicLine", Clear::DiagonalUp}, {u"actClear_UnItalicLine", Clear::DiagonalDown}};
     for (const auto &c : clears) {
-        const int kind = int(c.kind);
+        const Clear kind = c.kind;
         forward(c.name, [kind](TEditCellDlg *e) { e->clearLines(kind); });
     }
 
@@ -166,7 +156,7 @@ template <typename Functor> void EditorCommandHandler::forward(const char16_t *n
 TEditCellDlg *EditorCommandHandler::editor() const
 {
     TZlInfoEditDlg *window = m_main.activeProjectWindow();
-    if (!window || !showsDocument(window) || !window->editor()->hasDocument())
+    if (!window || !window->document().isShown())
         return nullptr;
     return window->editor();
 }

@@ -157,6 +157,21 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
     add(QStringLiteral("act_UpdateSoft"), QStringLiteral("在线升级"), HelpTab);
     add(QStringLiteral("act_About"), QStringLiteral("关于软件"), HelpTab);
 
+    // The usual keys; hotkey.xml may set others.
+    const struct
+    {
+        const char16_t *name;
+        QKeySequence::StandardKey key;
+    } usual[] = {{u"actFile_Save", QKeySequence::Save},
+                 {u"actFile_Open", QKeySequence::Open},
+                 {u"actFile_Create", QKeySequence::New},
+                 {u"actFile_Print", QKeySequence::Print},
+                 {u"actCell_Undo", QKeySequence::Undo}};
+    for (const auto &u : usual)
+        action(QString::fromUtf16(u.name))->setShortcut(QKeySequence(u.key));
+    // Ctrl+Y, as users of office programs know it (the platform's redo key may be another).
+    action(QStringLiteral("actCell_ReDo"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+
     action(QStringLiteral("actGSGDWSet"))->setChecked(true);
     action(QStringLiteral("actGSGDWSet"))->setIcon(ShellPictures::switchIcon(true));
     action(QStringLiteral("actGJLDWSet"))->setIcon(ShellPictures::switchIcon(false));

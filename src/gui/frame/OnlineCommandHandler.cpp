@@ -50,7 +50,8 @@ void OnlineCommandHandler::showAbout()
 {
     const QStringList phones = ServiceHotline::numbers(
         QDir(m_main.settings().programDir()).filePath(QStringLiteral("ParamSet.ini")));
-    TAboutDlg dialog(m_main.settings().appVersion(), phones, &m_main);
+    const TSysSettingConfig &settings = m_main.settings();
+    TAboutDlg dialog(settings.appName(), settings.appVersion(), settings.webSite(), phones, &m_main);
     dialog.exec();
 }
 

@@ -2,7 +2,6 @@
 #include "gui/shell/CommandWiring.h"
 
 #include "core/shell/IniFile.h"
-#include "core/shell/ProcessRunner.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/ShellUtils.h"
 #include "core/store/ProjectFileName.h"
@@ -203,7 +202,6 @@ bool ProjectCommandHandler::confirmExit()
     for (TZlInfoEditDlg *window : std::as_const(windows))
         window->closeForExit();
     m_backupTimer.stop();
-    ProcessRunner::stopWaiting();
     ShellUtils::deleteFolderTree(m_main.settings().tempDir());
     return true;
 }

@@ -88,30 +88,34 @@ void TmainDlg::buildStatusBar()
     QFont panelFont(QStringLiteral("宋体"));
     panelFont.setPixelSize(12);
     statusBar()->setFont(panelFont);
+    const QStringList numbers =
+        ServiceHotline::numbers(QDir(m_settings.programDir()).filePath(QStringLiteral("ParamSet.ini")));
+    // Without configured numbers the panel stays empty rather than show a made-up one.
     const QString phones =
-        QStringLiteral("全国统一服务热线：") +
-        ServiceHotline::text(
-            ServiceHotline::numbers(QDir(m_settings.programDir()).filePath(QStringLiteral("ParamSet.ini"))))
-            .trimmed();
+        numbers.isEmpty() ? QString()
+                          : QStringLiteral("全国统一服务热线：") + ServiceHotline::text(numbers).trimmed();
+    // Panel 0 (the current position) takes the room that is left; the others fit their text, so
+    // nothing is cut on a small screen.
     const struct
     {
         int width;
         Qt::Alignment alignment;
         QString text;
-    } panels[] = {{730, Qt::AlignLeft, {}},
-                  {180, Qt::AlignCenter, {}},
-                  {130, Qt::AlignCenter, QStringLiteral("Tessel 工作室")},
-                  {300, Qt::AlignLeft, phones}};
+        int stretch;
+    } panels[] = {{200, Qt::AlignLeft, {}, 1},
+                  {150, Qt::AlignCenter, {}, 0},
+                  {0, Qt::AlignCenter, QStringLiteral("Tessel 工作室"), 0},
+                  {0, Qt::AlignLeft, phones, 0}};
     for (const auto &spec : panels) {
         auto *panel = new QLabel(spec.text, this);
         panel->setFont(panelFont);
         panel->setAlignment(spec.alignment | Qt::AlignVCenter);
-        panel->setFixedWidth(spec.width);
+        panel->setMinimumWidth(spec.width);
         panel->setFrameShape(QFrame::StyledPanel);
-        statusBar()->addWidget(panel);
+        panel->setVisible(spec.width > 0 || !spec.text.isEmpty());
+        statusBar()->addWidget(panel, spec.stretch);
         m_panels << panel;
     }
-    m_panels.at(1)->setMinimumWidth(150);
 }
 
 QAction *TmainDlg::action(const QString &name) const
@@ -198,8 +202,12 @@ void TmainDlg::updateCommandStates()
     CommandRules::CommandState state;
     if (TZlInfoEditDlg *window = activeProjectWindow()) {
         state.hasActiveProject = true;
-        state.focusedNodeType = window->focusedNodeType();
-        state.templateEditing = window->templateEditing();
+        const ProjectDocument &document = window->document();
+        using Focus = CommandRules::CommandState::Focus;
+        state.focus = !document.isShown()                  ? Focus::Nothing
+                      : document.kind() == NodeKind::Table ? Focus::Table
+                                                           : Focus::Template;
+        state.templateEditing = document.templateMode() || document.templateToggle();
         state.modified = window->isModified();
     }
     for (QAction *a : m_commands->all()) {

@@ -110,7 +110,7 @@ void ToolCommandHandler::buildStandardsMenu()
 
 void ToolCommandHandler::openStandard(const QString &path)
 {
-    AddressOpener::openFile(path);
+    AddressOpener::openFile(path, m_main.prompter(), QStringLiteral("未找到该规范文件"));
 }
 
 void ToolCommandHandler::tileHorizontally()
@@ -162,12 +162,14 @@ void ToolCommandHandler::runSearch()
 
 void ToolCommandHandler::openHelpFile()
 {
-    AddressOpener::openFile(m_main.settings().helpFile());
+    AddressOpener::openFile(m_main.settings().helpFile(), m_main.prompter(),
+                            QStringLiteral("未设置帮助手册（syssetting.xml 的 helpfile）"));
 }
 
 void ToolCommandHandler::openVideo()
 {
-    AddressOpener::openFile(m_main.settings().videoTeaching());
+    AddressOpener::openFile(m_main.settings().videoTeaching(), m_main.prompter(),
+                            QStringLiteral("未设置视频教程（syssetting.xml 的 videoteaching）"));
 }
 
 void ToolCommandHandler::setLineWidth(int width)

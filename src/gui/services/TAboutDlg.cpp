@@ -34,21 +34,25 @@ protected:
 
 } // namespace
 
-TAboutDlg::TAboutDlg(const QString &version, const QStringList &phoneNumbers, QWidget *parent)
+TAboutDlg::TAboutDlg(const QString &productName, const QString &version, const QString &webAddress,
+                     const QStringList &phoneNumbers, QWidget *parent)
     : TBaseDlg(parent)
 {
     setObjectName(QStringLiteral("TAboutDlg"));
     setWindowTitle(QStringLiteral("关于"));
-    setHeaderTitle(QStringLiteral("Tessel 工程质量资料"));
+    setHeaderTitle(productName);
     resize(420, 260);
     QVBoxLayout *column = contentLayout();
     column->addWidget(new QLabel(QStringLiteral("建设工程质量资料编制软件"), this));
     m_version = new QLabel(QStringLiteral("版本号：") + version, this);
     column->addWidget(m_version);
-    m_link = new LinkLabel(WebAddress, this);
+    m_link = new LinkLabel(webAddress, this);
+    m_link->setVisible(!webAddress.trimmed().isEmpty());
     column->addWidget(m_link);
     m_hotline = new QLabel(QStringLiteral("全国统一服务热线：") + ServiceHotline::text(phoneNumbers), this);
     m_hotline->setWordWrap(true);
+    // No number is better than a made-up one.
+    m_hotline->setVisible(!phoneNumbers.isEmpty());
     column->addWidget(m_hotline);
     column->addStretch(1);
     auto *row = new QHBoxLayout;

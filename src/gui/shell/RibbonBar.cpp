@@ -47,7 +47,59 @@ RibbonBar::RibbonBar(QWidget *parent) : QWidget(parent)
     m_pages = new QStackedWidget(this);
     m_pages->setFixedHeight(110);
     column->addWidget(m_pages);
-    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        m_pages->setCurrentIndex(index);
+        fitGroups();
+    });
+}
+
+void RibbonBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitGroups();
+}
+
+int RibbonBar::availableWidth() const
+{
+    // The page's margins and a little slack for the frame.
+    return width() - 8;
+}
+
+int RibbonBar::groupsWidth(int tab) const
+{
+    QWidget *page = this->page(tab);
+    if (!page)
+        return 0;
+    const QMargins margins = page->layout()->contentsMargins();
+    int total = margins.left() + margins.right();
+    const QList<RibbonGroup *> all = groups(tab);
+    for (RibbonGroup *group : all)
+        total += group->sizeHint().width() + page->layout()->spacing();
+    return total;
+}
+
+void RibbonBar::fitGroups()
+{
+    const int tab = currentTab();
+    const QList<RibbonGroup *> all = groups(tab);
+    if (all.isEmpty() || width() <= 0)
+        return;
+    for (RibbonGroup *group : all)
+        group->setMode(RibbonGroup::Mode::Full);
+    const int available = availableWidth();
+    // Shrink one step at a time, from the last group towards the first, until the tab fits.
+    bool shrunk = true;
+    while (groupsWidth(tab) > available && shrunk) {
+        shrunk = false;
+        for (auto it = all.crbegin(); it != all.crend() && groupsWidth(tab) > available; ++it) {
+            RibbonGroup *group = *it;
+            const RibbonGroup::Mode smaller = group->smallerMode();
+            if (smaller != group->mode()) {
+                group->setMode(smaller);
+                shrunk = true;
+            }
+        }
+    }
 }
 
 int RibbonBar::addTab(const QString &title)

@@ -38,6 +38,17 @@ public:
     void addQuickAccess(QAction *action);
     QList<QAction *> quickAccessActions() const { return m_quick; }
 
+    // Shrinks the groups of the current tab until they fit the ribbon's width (groups at the
+    // right first, each to compact, then to collapsed), and grows them back when there is room.
+    void fitGroups();
+    // The width the groups of a tab take now.
+    int groupsWidth(int tab) const;
+    // The width the groups of a tab have.
+    int availableWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QWidget *page(int tab) const;
 

@@ -2,17 +2,11 @@
 
 #include "core/shell/AddressOpener.h"
 #include "core/shell/FileAssociation.h"
-#include "core/shell/ProcessRunner.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
 
 namespace tessel {
-
-bool ShellServices::runAndWait(const QString &program, const QStringList &arguments)
-{
-    return ProcessRunner::runAndWait(program, arguments);
-}
 
 bool ShellServices::openAddress(const QString &address, Prompter &prompter)
 {

@@ -10,15 +10,13 @@ namespace tessel {
 class Prompter;
 
 /**
- * The desktop services the windows share: running another program and waiting for it, opening
- * an address, the file association of project files, component registration, the folder
- * picker. The rules live in core (ProcessRunner, AddressOpener,
+ * The desktop services the windows share: opening an address, the file association of project files,
+ * component registration, the folder picker. The rules live in core (ProcessRunner, AddressOpener,
  * FileAssociation); these are the GUI's entry points.
  */
 class ShellServices
 {
 public:
-    static bool runAndWait(const QString &program, const QStringList &arguments);
     static bool openAddress(const QString &address, Prompter &prompter);
     static bool associateFileType(const QString &description, int iconIndex, const QString &extension);
     // The legacy installation registered spreadsheet components at start; this platform has

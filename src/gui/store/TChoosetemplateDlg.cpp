@@ -322,19 +322,20 @@ void TChoosetemplateDlg::loadStructure()
     m_structureItems.clear();
     ProgressWindow progress(this);
     m_wizard.loadStructure(&progress);
-    const QList<WizardNode> &nodes = m_wizard.nodes();
+    const QList<NodeRow> &nodes = m_wizard.nodes();
     m_ticks = TickTree(m_wizard.parents());
     m_ticks.setAll(true);
     for (qsizetype i = 0; i < nodes.size(); ++i) {
-        const WizardNode &node = nodes.at(i);
+        const NodeRow &node = nodes.at(i);
         auto *item = new QStandardItem(node.name);
         item->setEditable(false);
         item->setCheckable(true);
         item->setCheckState(Qt::Checked);
         item->setData(int(i), NodeRole);
-        item->setIcon(ShellPictures::nodeIcon(node.type == 2   ? ShellPictures::Node::Table
-                                              : node.type == 1 ? ShellPictures::Node::Template
-                                                               : ShellPictures::Node::FolderClosed));
+        item->setIcon(ShellPictures::nodeIcon(node.kind == NodeKind::Table ? ShellPictures::Node::Table
+                                              : node.kind == NodeKind::Template
+                                                  ? ShellPictures::Node::Template
+                                                  : ShellPictures::Node::FolderClosed));
         if (node.parent < 0)
             m_structureModel->appendRow(item);
         else

@@ -3,9 +3,6 @@
 #include "core/shell/HotkeyFile.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/TSysSettingConfig.h"
-#include "core/tree/DocumentAccess.h"
-#include "core/tree/DocumentTreeLoader.h"
-#include "core/tree/LocationLabel.h"
 #include "core/workbook/Workbook.h"
 #include "gui/shell/ShellPictures.h"
 #include "gui/store/TreeCommandHandler.h"
@@ -36,11 +33,6 @@ QColor colourFromStored(int value)
     return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
 }
 
-bool isDocumentType(int type)
-{
-    return type == DocumentTreeLoader::Template || type == DocumentTreeLoader::Table;
-}
-
 // The placeholder of the table area scales its picture with the area.
 class PlaceholderLabel : public QLabel
 {
@@ -59,7 +51,7 @@ protected:
 
 TZlInfoEditDlg::TZlInfoEditDlg(const TSysSettingConfig &settings, Prompter &prompter, QWidget *parent)
     : QWidget(parent), m_settings(settings), m_prompter(prompter), m_session(settings.tempDir()),
-      m_document(std::make_unique<NodeDocument>(m_session))
+      m_document(m_session)
 {
     setObjectName(QStringLiteral("TZlInfoEditDlg"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -74,7 +66,12 @@ TZlInfoEditDlg::TZlInfoEditDlg(const TSysSettingConfig &settings, Prompter &prom
     m_placeholder->setObjectName(QStringLiteral("imgPlaceholder"));
     m_placeholder->setMinimumSize(200, 200);
     m_tableArea->addWidget(m_placeholder);
-    m_editor = new TEditCellDlg(prompter, m_tableArea, this);
+    m_unreadable = new QLabel(m_tableArea);
+    m_unreadable->setObjectName(QStringLiteral("UnreadableNotice"));
+    m_unreadable->setAlignment(Qt::AlignCenter);
+    m_unreadable->setWordWrap(true);
+    m_tableArea->addWidget(m_unreadable);
+    m_editor = new TEditCellDlg(m_document, settings, prompter, m_tableArea, this);
     m_tableArea->addWidget(m_editor->grid());
     splitter->addWidget(m_tree);
     splitter->addWidget(m_tableArea);
@@ -82,13 +79,13 @@ TZlInfoEditDlg::TZlInfoEditDlg(const TSysSettingConfig &settings, Prompter &prom
     splitter->setSizes({300, 900});
     column->addWidget(splitter);
     m_treeCommands = new TreeCommandHandler(*this);
-    m_editor->attach(m_session, *m_document, settings);
     connect(m_editor, &TEditCellDlg::refillRequested, m_treeCommands, &TreeCommandHandler::refillTable);
 
-    connect(&m_session, &ProjectSession::projectPathChanged, this, &QWidget::setWindowTitle);
-    connect(m_tree, &DocumentTreeView::nodeClicked, this, [this](const QString &name, int type) {
+    connect(&m_session, &ProjectSession::projectPathChanged, this, [this] { updateTitle(); });
+    connect(&m_session, &ProjectSession::modifiedChanged, this, [this] { updateTitle(); });
+    connect(m_tree, &DocumentTreeView::nodeClicked, this, [this](const QString &name, NodeKind kind) {
         emit statusText(0, QStringLiteral(" 当前位置:  ") + name);
-        if (isDocumentType(type))
+        if (hasDocument(kind))
             emit documentNodeClicked();
     });
     connect(m_tree, &DocumentTreeView::currentNodeChanged, this, &TZlInfoEditDlg::onFocusChanged);
@@ -100,9 +97,16 @@ TZlInfoEditDlg::TZlInfoEditDlg(const TSysSettingConfig &settings, Prompter &prom
 
 TZlInfoEditDlg::~TZlInfoEditDlg()
 {
+    // The editor lets go of the document's workbook before the document (a member) goes.
+    delete m_editor;
     TreeCopyBuffer::instance().clearFor(this);
-    m_document->discard();
     m_session.close();
+}
+
+void TZlInfoEditDlg::updateTitle()
+{
+    // The usual mark of unsaved changes in the title.
+    setWindowTitle(projectPath() + (isModified() ? QStringLiteral(" *") : QString()));
 }
 
 bool TZlInfoEditDlg::open(const QString &path)
@@ -110,7 +114,7 @@ bool TZlInfoEditDlg::open(const QString &path)
     if (m_session.open(path, m_prompter) != ProjectSession::OpenStatus::Opened)
         return false;
     TreeCopyBuffer::instance().clear();
-    setWindowTitle(path);
+    updateTitle();
     m_tree->setConnection(&m_session.connection());
     m_documentsEnabled = false;
     m_tree->load(m_session.treePage());
@@ -124,9 +128,9 @@ bool TZlInfoEditDlg::open(const QString &path)
     return true;
 }
 
-int TZlInfoEditDlg::focusedNodeType() const
+std::optional<NodeKind> TZlInfoEditDlg::focusedNodeKind() const
 {
-    return m_tree->currentNodeType();
+    return m_tree->currentNodeKind();
 }
 
 bool TZlInfoEditDlg::isPlaceholderShown() const
@@ -139,94 +143,88 @@ QList<QAction *> TZlInfoEditDlg::commandList(int set) const
     return set == HotkeyFile::EdtCell ? m_editor->commands() : m_treeCommands->commands();
 }
 
-void TZlInfoEditDlg::onFocusChanged(const QString &id, int type)
+void TZlInfoEditDlg::onFocusChanged(const QString &id)
 {
-    if (!m_documentsEnabled)
+    if (!m_documentsEnabled || id == m_document.nodeId())
         return;
-    if (isDocumentType(m_currentType))
-        storeShownDocument();
-    m_currentId = id;
-    m_currentType = id.isEmpty() ? -1 : type;
-    showFocusedNode();
+    if (m_document.isBusy() || !writeBackDocument()) {
+        // The shown table keeps its edits and stays focused.
+        m_documentsEnabled = false;
+        m_tree->focusNode(m_document.nodeId());
+        m_documentsEnabled = true;
+        return;
+    }
+    showNode(id);
 }
 
-void TZlInfoEditDlg::storeShownDocument()
+bool TZlInfoEditDlg::writeBackDocument()
 {
-    if (m_document->isLoaded())
-        m_document->writeBack(*m_editor->workbook());
-}
-
-void TZlInfoEditDlg::writeBackDocument()
-{
-    storeShownDocument();
+    switch (m_document.writeBack()) {
+    case ProjectDocument::WriteBack::NothingShown:
+    case ProjectDocument::WriteBack::Unchanged:
+    case ProjectDocument::WriteBack::Stored:
+        return true;
+    case ProjectDocument::WriteBack::Failed:
+        m_prompter.error(
+            QStringLiteral("表格“%1”未能写入工程：%2\n修改仍保留在屏幕上，请稍后再试或另存工程。")
+                .arg(m_document.nodeName(), m_document.error()));
+        return false;
+    case ProjectDocument::WriteBack::NodeGone:
+        if (m_prompter.ask(QStringLiteral("表格“%1”已被删除，屏幕上的修改无法写入工程。是否放弃这些修改？")
+                               .arg(m_document.nodeName()),
+                           Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
+            return false;
+        m_document.discardEdits();
+        return true;
+    }
+    return false;
 }
 
 void TZlInfoEditDlg::showPlaceholder()
 {
-    m_editor->setNode({}, 0);
-    m_editor->workbook()->clear();
+    m_document.clear();
     m_tableArea->setCurrentWidget(m_placeholder);
 }
 
-void TZlInfoEditDlg::showFocusedNode()
+void TZlInfoEditDlg::showNode(const QString &id)
 {
-    if (m_currentId.isEmpty() || !isDocumentType(m_currentType)) {
-        showPlaceholder();
-        return;
+    switch (m_document.show(id)) {
+    case ProjectDocument::Show::Shown:
+        m_tableArea->setCurrentWidget(m_editor->grid());
+        break;
+    case ProjectDocument::Show::Unreadable:
+        m_unreadable->setText(QStringLiteral("表格格式无法识别\n\n%1\n\n表格“%2”的内容保持原样，不会被覆盖。")
+                                  .arg(m_document.decodeError(), m_document.nodeName()));
+        m_tableArea->setCurrentWidget(m_unreadable);
+        break;
+    case ProjectDocument::Show::Nothing:
+        m_tableArea->setCurrentWidget(m_placeholder);
+        break;
+    case ProjectDocument::Show::Refused:
+        break;
     }
-    Workbook &workbook = *m_editor->workbook();
-    m_tableArea->setCurrentWidget(m_editor->grid());
-    m_editor->setNode(m_currentId, m_currentType);
-    m_document->load(m_currentId, workbook);
-    applyEditability();
-    if (m_currentType == DocumentTreeLoader::Table) {
-        m_sequenceNumber = DocumentAccess::sequenceNumber(m_session.connection(), m_currentId);
-        LocationLabel::apply(workbook, m_tree->row(m_currentId).name, m_session.templateType());
-    }
-}
-
-void TZlInfoEditDlg::applyEditability()
-{
-    if (m_currentType != DocumentTreeLoader::Template && m_currentType != DocumentTreeLoader::Table)
-        return;
-    m_editor->workbook()->setReadOnly(!DocumentAccess::isEditable(m_currentType, m_templateMode, m_templateToggle));
-    // "加载工程信息" belongs to template maintenance.
-    m_editor->autoLoadAction()->setVisible(m_templateMode && m_currentType == DocumentTreeLoader::Template);
 }
 
 void TZlInfoEditDlg::refreshFocusedNode()
 {
-    m_currentType = m_tree->currentNodeType();
-    m_currentId = m_tree->currentNodeId();
-    showFocusedNode();
+    const QString id = m_tree->currentNodeId();
+    // The focused node's document was replaced in the store: what is in memory is stale.
+    if (id == m_document.nodeId())
+        m_document.discardEdits();
+    showNode(id);
 }
 
 void TZlInfoEditDlg::reloadTree()
 {
-    storeShownDocument();
+    if (!writeBackDocument())
+        return;
     TreeCopyBuffer::instance().clearFor(this);
     m_documentsEnabled = false;
     m_tree->load(m_tree->page());
-    m_documentsEnabled = true;
-    m_currentId.clear();
-    m_currentType = -1;
     if (!m_tree->view()->currentIndex().isValid())
         m_tree->focusFirstNode();
-    refreshFocusedNode();
-}
-
-void TZlInfoEditDlg::setTemplateMode(bool on)
-{
-    m_templateMode = on;
-    m_editor->setTemplateMode(on);
-    applyEditability();
-}
-
-void TZlInfoEditDlg::setTemplateToggle(bool on)
-{
-    m_templateToggle = on;
-    m_editor->setTemplateToggle(on);
-    applyEditability();
+    m_documentsEnabled = true;
+    showNode(m_tree->currentNodeId());
 }
 
 const DbConnection *TZlInfoEditDlg::navigatorConnection() const
@@ -245,7 +243,7 @@ void TZlInfoEditDlg::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    setWindowTitle(projectPath());
+    updateTitle();
     m_tableArea->setCurrentWidget(m_placeholder);
     emit statusText(1, QStringLiteral("   当前模板：") + m_session.templateTypeName());
     if (!m_tree->view()->currentIndex().isValid())
@@ -254,16 +252,16 @@ void TZlInfoEditDlg::showEvent(QShowEvent *event)
 
 bool TZlInfoEditDlg::save()
 {
-    // Edits on screen are part of what the user saves.
-    if (m_document->isLoaded())
-        m_document->store(*m_editor->workbook());
+    // Edits on screen are part of what the user saves; without them the save would be a lie.
+    if (!writeBackDocument())
+        return false;
     return m_session.save(m_prompter);
 }
 
 bool TZlInfoEditDlg::saveAs()
 {
-    if (m_document->isLoaded())
-        m_document->store(*m_editor->workbook());
+    if (!writeBackDocument())
+        return false;
     return m_session.saveAs(m_prompter);
 }
 
@@ -278,19 +276,19 @@ void TZlInfoEditDlg::closeForExit()
 
 void TZlInfoEditDlg::closeEvent(QCloseEvent *event)
 {
-    // Unstored edits of the shown table count as changes, so the close question is asked.
-    if (m_session.isOpen() && m_document->isLoaded() && m_editor->workbook()->isModified())
-        m_session.setModified(true);
-    const bool keep = m_session.isOpen()
-                      && m_session.closeQuery(m_prompter, [this] { storeShownDocument(); })
-                             == ProjectSession::CloseDecision::KeepOpen;
+    if (m_document.isBusy()) {
+        event->ignore();
+        return;
+    }
+    const bool keep = m_session.isOpen() && m_session.closeQuery(m_prompter, [this] {
+        return writeBackDocument();
+    }) == ProjectSession::CloseDecision::KeepOpen;
     if (keep && !m_forceClose) {
         event->ignore();
         return;
     }
     const QString path = projectPath();
     m_documentsEnabled = false;
-    m_document->discard();
     TreeCopyBuffer::instance().clearFor(this);
     m_session.close();
     emit statusText(0, QString());

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "core/store/NodeKind.h"
 #include "core/store/ProjectSession.h"
-#include "core/tree/NodeDocument.h"
+#include "core/table/ProjectDocument.h"
 #include "gui/tree/NodeNavigator.h"
 
 #include <QWidget>
 
-#include <memory>
-
 class QAction;
 class QLabel;
-class QSplitter;
 class QStackedWidget;
 
 namespace tessel {
@@ -23,10 +21,12 @@ class TreeCommandHandler;
 
 /**
  * The window of one open project (an MDI child): the document tree on the left and the table
- * area on the right, over a ProjectSession that owns the working copy. Moving the focus in the
- * tree writes the shown document back and loads the next one into the table editor's grid; a
- * directory shows a placeholder picture. Closing runs the session's close question; a Cancel
- * keeps the window unless the program is exiting.
+ * area on the right, over a ProjectSession that owns the working copy and a ProjectDocument that
+ * owns the shown node and its workbook. Moving the focus in the tree writes the shown document
+ * back and shows the next; when the write-back fails the focus stays where it was and the user
+ * is told, so no edit is lost. A directory shows a placeholder picture, an unreadable table a
+ * message. Closing runs the session's close question; a Cancel keeps the window unless the
+ * program is exiting.
  */
 class TZlInfoEditDlg : public QWidget, public NodeNavigator
 {
@@ -42,33 +42,27 @@ public:
     QString projectPath() const { return m_session.projectPath(); }
     DocumentTreeView *tree() const { return m_tree; }
     TEditCellDlg *editor() const { return m_editor; }
-    NodeDocument &document() { return *m_document; }
+    ProjectDocument &document() { return m_document; }
+    const ProjectDocument &document() const { return m_document; }
     TreeCommandHandler *treeCommands() const { return m_treeCommands; }
     const TSysSettingConfig &settings() const { return m_settings; }
     Prompter &prompter() { return m_prompter; }
     QStackedWidget *tableArea() const { return m_tableArea; }
     bool isPlaceholderShown() const;
+    // The message shown in place of a table whose workbook cannot be read.
+    QLabel *unreadableNotice() const { return m_unreadable; }
 
-    // -1 none, else the type of the focused tree node.
-    int focusedNodeType() const;
-    QString currentNodeId() const { return m_currentId; }
-    // Template editing in the sense of the ribbon: the mode or the toggle is on.
-    bool templateEditing() const { return m_templateMode || m_templateToggle; }
-    bool templateMode() const { return m_templateMode; }
-    bool templateToggle() const { return m_templateToggle; }
-    void setTemplateMode(bool on);
-    void setTemplateToggle(bool on);
+    // The kind of the focused tree node; nothing when no node is focused.
+    std::optional<NodeKind> focusedNodeKind() const;
     bool isModified() const { return m_session.isModified(); }
-    // The number the shown table gets in its numbering cells: its place among its siblings.
-    int sequenceNumber() const { return m_sequenceNumber; }
     // The command lists of hotkey.xml set 1 (this window) and set 2 (its table editor).
     QList<QAction *> commandList(int set) const;
 
-    // Stores the shown document into its node and forgets it (before tree changes that need
-    // the stored state).
-    void writeBackDocument();
-    // Runs the focus steps again for the focused node (after its type changed or its document
-    // was replaced).
+    // Stores the shown document into its node (before tree changes and saves that need the stored
+    // state). False, with the user told, when it could not be stored; the edits stay on screen.
+    bool writeBackDocument();
+    // Shows the focused node again from the store (after its kind changed or its document was
+    // replaced).
     void refreshFocusedNode();
     // Reloads the tree of the shown page; the copy buffer of this window empties.
     void reloadTree();
@@ -96,27 +90,23 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void onFocusChanged(const QString &id, int type);
-    void showFocusedNode();
+    void onFocusChanged(const QString &id);
+    void updateTitle();
+    void showNode(const QString &id);
     void showPlaceholder();
-    void applyEditability();
-    void storeShownDocument();
+    void applyShortcuts();
 
     const TSysSettingConfig &m_settings;
     Prompter &m_prompter;
     ProjectSession m_session;
-    std::unique_ptr<NodeDocument> m_document;
+    ProjectDocument m_document;
     DocumentTreeView *m_tree = nullptr;
     QStackedWidget *m_tableArea = nullptr;
     QLabel *m_placeholder = nullptr;
+    QLabel *m_unreadable = nullptr;
     TEditCellDlg *m_editor = nullptr;
     TreeCommandHandler *m_treeCommands = nullptr;
-    QString m_currentId;
-    int m_currentType = -1;
-    int m_sequenceNumber = 0;
     bool m_documentsEnabled = false;
-    bool m_templateMode = false;
-    bool m_templateToggle = false;
     bool m_forceClose = false;
     bool m_shown = false;
 };

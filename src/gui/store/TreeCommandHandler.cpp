@@ -3,7 +3,6 @@
 #include "core/shell/Prompter.h"
 #include "core/shell/TSysSettingConfig.h"
 #include "core/tree/DocumentTreeLoader.h"
-#include "core/tree/LocationLabel.h"
 #include "core/tree/TableMaker.h"
 #include "core/tree/TreeEditor.h"
 #include "core/workbook/Workbook.h"
@@ -32,9 +31,9 @@ namespace tessel {
 
 namespace {
 
-constexpr int Directory = DocumentTreeLoader::Directory;
-constexpr int Template = DocumentTreeLoader::Template;
-constexpr int Table = DocumentTreeLoader::Table;
+constexpr NodeKind Directory = NodeKind::Directory;
+constexpr NodeKind Template = NodeKind::Template;
+constexpr NodeKind Table = NodeKind::Table;
 
 } // namespace
 
@@ -65,11 +64,15 @@ TreeCommandHandler::TreeCommandHandler(TZlInfoEditDlg &window) : QObject(&window
     add(QStringLiteral("act_ExpNode"), QStringLiteral("展开节点"));
     add(QStringLiteral("act_ColNode"), QStringLiteral("收缩节点"));
     add(QStringLiteral("act_EdtTemp"), QStringLiteral("模板编辑"), &TreeCommandHandler::toggleTemplateEdit);
-    add(QStringLiteral("act_ConModal"), QStringLiteral("编辑模板(开发版)"), &TreeCommandHandler::toggleTemplateMode);
-    add(QStringLiteral("act_EdtTemplate"), QStringLiteral("模板类型编辑"), &TreeCommandHandler::editTemplateType);
+    add(QStringLiteral("act_ConModal"), QStringLiteral("编辑模板(开发版)"),
+        &TreeCommandHandler::toggleTemplateMode);
+    add(QStringLiteral("act_EdtTemplate"), QStringLiteral("模板类型编辑"),
+        &TreeCommandHandler::editTemplateType);
     add(QStringLiteral("act_MgrInfoEdit"), QStringLiteral("结构信息编辑"));
-    add(QStringLiteral("act_EditNodeType"), QStringLiteral("节点类型修改"), &TreeCommandHandler::editNodeType);
-    add(QStringLiteral("act_DelTemp"), QStringLiteral("删除表格(不可恢复)"), &TreeCommandHandler::deletePermanently);
+    add(QStringLiteral("act_EditNodeType"), QStringLiteral("节点类型修改"),
+        &TreeCommandHandler::editNodeType);
+    add(QStringLiteral("act_DelTemp"), QStringLiteral("删除表格(不可恢复)"),
+        &TreeCommandHandler::deletePermanently);
     for (auto [name, up] : {std::pair{u"act_UpMove", true}, std::pair{u"act_DownMove", false}}) {
         QAction *a = action(QString::fromUtf16(name));
         connect(a, &QAction::triggered, this, [this, up = up] { moveNode(up); });
@@ -90,11 +93,13 @@ TreeCommandHandler::TreeCommandHandler(TZlInfoEditDlg &window) : QObject(&window
         m_menu->popup(view->viewport()->mapToGlobal(pos));
     });
     // Handled after the click has settled the focus, like a posted message.
-    connect(view, &QTreeView::doubleClicked, this,
-            [this] { QMetaObject::invokeMethod(this, &TreeCommandHandler::nodeDoubleClicked, Qt::QueuedConnection); });
+    connect(view, &QTreeView::doubleClicked, this, [this] {
+        QMetaObject::invokeMethod(this, &TreeCommandHandler::nodeDoubleClicked, Qt::QueuedConnection);
+    });
 }
 
-QAction *TreeCommandHandler::add(const QString &name, const QString &caption, void (TreeCommandHandler::*slot)())
+QAction *TreeCommandHandler::add(const QString &name, const QString &caption,
+                                 void (TreeCommandHandler::*slot)())
 {
     auto *a = new QAction(caption, this);
     a->setObjectName(name);
@@ -127,15 +132,15 @@ void TreeCommandHandler::buildMenu()
                  u"act_ReName"});
     QMenu *import = m_menu->addMenu(QStringLiteral("导入"));
     put(import, {u"act_LoadProject", u"act_LoadExcel"});
-    put(m_menu, {u"act_EditMemo", u"act_ExpNode", u"act_ColNode", u"act_EdtTemp", u"act_ConModal", u"act_EdtTemplate",
-                 u"act_MgrInfoEdit", u"act_EditNodeType", u"act_DelTemp"});
+    put(m_menu, {u"act_EditMemo", u"act_ExpNode", u"act_ColNode", u"act_EdtTemp", u"act_ConModal",
+                 u"act_EdtTemplate", u"act_MgrInfoEdit", u"act_EditNodeType", u"act_DelTemp"});
     updateStates();
 }
 
 void TreeCommandHandler::updateStates()
 {
-    const int type = focusedType();
-    const bool mode = m_window.templateMode();
+    const std::optional<NodeKind> type = focusedType();
+    const bool mode = m_window.document().templateMode();
     const QStandardItem *focused = m_window.tree()->item(focusedId());
     const QHash<QString, bool> enabled = {
         {QStringLiteral("act_CloneCell"), type == Table},
@@ -153,7 +158,7 @@ void TreeCommandHandler::updateStates()
     }
     for (const char16_t *name : {u"act_EdtTemplate", u"act_MgrInfoEdit", u"act_EditNodeType", u"act_DelTemp"})
         action(QString::fromUtf16(name))->setVisible(mode);
-    action(QStringLiteral("act_EdtTemp"))->setChecked(m_window.templateToggle());
+    action(QStringLiteral("act_EdtTemp"))->setChecked(m_window.document().templateToggle());
     action(QStringLiteral("act_ConModal"))->setChecked(mode);
 }
 
@@ -167,14 +172,14 @@ QString TreeCommandHandler::focusedId() const
     return m_window.tree()->currentNodeId();
 }
 
-int TreeCommandHandler::focusedType() const
+std::optional<NodeKind> TreeCommandHandler::focusedType() const
 {
-    return m_window.tree()->currentNodeType();
+    return m_window.tree()->currentNodeKind();
 }
 
 void TreeCommandHandler::addRows(const TreeEditResult &result)
 {
-    for (const TreeNodeRow &row : result.nodes)
+    for (const NodeRow &row : result.nodes)
         m_window.tree()->addNode(row, row.parentId);
 }
 
@@ -191,13 +196,13 @@ void TreeCommandHandler::findCell()
 void TreeCommandHandler::cloneTable()
 {
     const QString id = focusedId();
-    if (focusedType() != Table)
+    if (focusedType() != Table || !m_window.writeBackDocument())
         return;
-    m_window.writeBackDocument();
     const auto names = TSelectCellNodeDlg::getNames(&m_window, TSelectCellNodeDlg::TableNames, settingIni());
     if (names) {
         ProgressWindow progress(&m_window);
-        const TreeEditResult result = TableMaker::cloneTable(m_window.session().connection(), id, *names, &progress);
+        const TreeEditResult result =
+            TableMaker::cloneTable(m_window.session().connection(), id, *names, &progress);
         if (result.ok())
             addRows(result);
     }
@@ -209,15 +214,16 @@ void TreeCommandHandler::removeFocused(bool permanently)
     const QString id = focusedId();
     if (id.isEmpty())
         return;
-    const QString question =
-        permanently ? QStringLiteral("删除后不可恢复，确定要删除吗？") : QStringLiteral("确定要删除当前节点吗");
+    const QString question = permanently ? QStringLiteral("删除后不可恢复，确定要删除吗？")
+                                         : QStringLiteral("确定要删除当前节点吗");
     if (m_window.prompter().ask(question, Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
     DocumentTreeView *tree = m_window.tree();
     const QString next = tree->focusAfterRemoval(id);
     const QStringList ids = tree->subtreeIds(id);
     DbConnection &db = m_window.session().connection();
-    const TreeEditResult result = permanently ? TreeEditor::removePermanently(db, ids) : TreeEditor::hide(db, ids);
+    const TreeEditResult result =
+        permanently ? TreeEditor::removePermanently(db, ids) : TreeEditor::hide(db, ids);
     if (!result.ok())
         return;
     // The focus moves first: the deleted node's document is no longer visible, so it is not
@@ -247,7 +253,8 @@ void TreeCommandHandler::batchCreateTables()
     if (focusedType() != Template)
         return;
     DbConnection &db = m_window.session().connection();
-    const auto lines = TSelectCellNodeDlg::getNames(&m_window, TableMaker::nameListMode(db, id), settingIni());
+    const auto lines =
+        TSelectCellNodeDlg::getNames(&m_window, TableMaker::nameListMode(db, id), settingIni());
     if (!lines || lines->join(QString()).trimmed().isEmpty())
         return;
     ProgressWindow progress(&m_window);
@@ -266,7 +273,8 @@ void TreeCommandHandler::newDirectory()
     const QString parent = focusedId();
     if (!parent.isEmpty() && focusedType() != Directory)
         return;
-    const auto name = TRenameDlg::getName(&m_window, QStringLiteral("请输入要新增的资料分类名称："), {}, settingIni());
+    const auto name =
+        TRenameDlg::getName(&m_window, QStringLiteral("请输入要新增的资料分类名称："), {}, settingIni());
     if (!name)
         return;
     const TreeEditResult result = TreeEditor::newDirectory(m_window.session().connection(), parent, *name);
@@ -286,7 +294,8 @@ void TreeCommandHandler::newTemplate()
     const QString directory = focusedId();
     if (focusedType() != Directory)
         return;
-    const auto name = TRenameDlg::getName(&m_window, QStringLiteral("请输入要新增的模板名称："), {}, settingIni());
+    const auto name =
+        TRenameDlg::getName(&m_window, QStringLiteral("请输入要新增的模板名称："), {}, settingIni());
     if (!name)
         return;
     const TreeEditResult result =
@@ -301,7 +310,8 @@ void TreeCommandHandler::newTemplate()
 
 void TreeCommandHandler::addTemplates()
 {
-    m_window.writeBackDocument();
+    if (!m_window.writeBackDocument())
+        return;
     if (TShowHideTemplateDlg::edit(m_window.session().connection(), &m_window))
         m_window.reloadTree();
     else
@@ -348,7 +358,7 @@ void TreeCommandHandler::moveNode(bool up)
     if (!result.ok())
         return;
     m_window.tree()->swapWithSibling(id, up ? -1 : 1);
-    for (const TreeNodeRow &row : result.nodes)
+    for (const NodeRow &row : result.nodes)
         m_window.tree()->setNodeIdxCode(row.id, row.idxCode);
 }
 
@@ -367,8 +377,8 @@ void TreeCommandHandler::renameNode()
     if (!result.ok())
         return;
     tree->setNodeName(id, *name);
-    if (focusedType() == Table && m_window.editor()->nodeId() == id)
-        LocationLabel::apply(*m_window.editor()->workbook(), *name, m_window.session().templateType());
+    if (m_window.document().nodeId() == id)
+        m_window.document().nodeRenamed(*name);
 }
 
 void TreeCommandHandler::editMemo()
@@ -376,7 +386,7 @@ void TreeCommandHandler::editMemo()
     const QString id = focusedId();
     if (id.isEmpty())
         return;
-    TFillCellExplainDlg dialog(m_window.session().connection(), id, m_window.settings().tempDir(), &m_window);
+    TFillCellExplainDlg dialog(m_window.session().connection(), id, &m_window);
     dialog.exec();
 }
 
@@ -387,20 +397,21 @@ void TreeCommandHandler::expandNode(bool expanded)
 
 void TreeCommandHandler::toggleTemplateEdit()
 {
-    m_window.setTemplateToggle(!m_window.templateToggle());
+    m_window.document().setTemplateToggle(!m_window.document().templateToggle());
     updateStates();
 }
 
 void TreeCommandHandler::toggleTemplateMode()
 {
-    m_window.setTemplateMode(!m_window.templateMode());
+    m_window.document().setTemplateMode(!m_window.document().templateMode());
     updateStates();
 }
 
 void TreeCommandHandler::editTemplateType()
 {
     ProjectSession &session = m_window.session();
-    if (!TEdtTemplateDlg::edit(session.connection(), session.templateType(), session.evaluationMethod(), &m_window))
+    if (!TEdtTemplateDlg::edit(session.connection(), session.templateType(), session.evaluationMethod(),
+                               &m_window))
         return;
     session.readTemplateInfo();
     emit m_window.statusText(1, QStringLiteral("   当前模板：") + session.templateTypeName());
@@ -411,18 +422,19 @@ void TreeCommandHandler::editNodeType()
     const QString id = focusedId();
     if (id.isEmpty())
         return;
-    const auto type = TEdtNodeTypeDlg::chooseType(&m_window, focusedType());
-    if (!type)
+    if (!m_window.writeBackDocument())
         return;
-    const TreeEditResult result = TreeEditor::changeType(m_window.session().connection(), id, *type);
+    const auto kind = TEdtNodeTypeDlg::chooseKind(&m_window, focusedType().value_or(Directory));
+    if (!kind)
+        return;
+    const TreeEditResult result = TreeEditor::changeKind(m_window.session().connection(), id, *kind);
     if (result.status == TreeEditResult::Status::HasChildren) {
         m_window.prompter().warn(QStringLiteral("有子节点不能修改成表格类型"));
         return;
     }
     if (!result.ok())
         return;
-    m_window.writeBackDocument();
-    m_window.tree()->setNodeType(id, *type);
+    m_window.tree()->setNodeKind(id, *kind);
     m_window.refreshFocusedNode();
     m_window.prompter().inform(QStringLiteral("修改成功"));
 }
@@ -433,10 +445,13 @@ void TreeCommandHandler::refillTable()
     if (focusedType() != Table)
         return;
     const TreeEditResult result = TableMaker::refillFromTemplate(m_window.session().connection(), id);
+    if (result.status == TreeEditResult::Status::Failed) {
+        m_window.prompter().warn(result.error);
+        return;
+    }
     if (!result.ok())
         return;
     // The shown document is replaced, so what is on screen is not stored over it.
-    m_window.document().discard();
     m_window.refreshFocusedNode();
 }
 

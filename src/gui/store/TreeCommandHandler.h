@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/NodeKind.h"
+
 #include "core/tree/TreeEditResult.h"
 
 #include <QHash>
@@ -61,7 +63,7 @@ private:
     void buildMenu();
     QString settingIni() const;
     QString focusedId() const;
-    int focusedType() const;
+    std::optional<NodeKind> focusedType() const;
     void addRows(const TreeEditResult &result);
     void removeFocused(bool permanently);
 

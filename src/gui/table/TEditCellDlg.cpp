@@ -1,21 +1,17 @@
 #include "gui/table/TEditCellDlg.h"
 
-#include "core/shell/ProcessRunner.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/TSysSettingConfig.h"
 #include "core/store/ProjectSession.h"
-#include "core/table/CellBindings.h"
+#include "core/table/CellPictures.h"
 #include "core/table/ConcreteEvaluator.h"
-#include "core/table/DrawingStore.h"
-#include "core/table/ExternalTools.h"
-#include "core/tree/DocumentAccess.h"
-#include "core/table/FormatCommands.h"
 #include "core/table/GridEdits.h"
+#include "core/table/ProjectDocument.h"
 #include "core/table/SheetCleanup.h"
-#include "core/tree/NodeDocument.h"
-#include "core/workbook/SheetPainter.h"
 #include "core/workbook/SheetPrinter.h"
+#include "core/workbook/UndoGroup.h"
 #include "core/workbook/Workbook.h"
+#include "gui/shell/ProgramWaitDialog.h"
 #include "gui/table/ScreenRegionDlg.h"
 #include "gui/table/StrikeLineDlg.h"
 #include "gui/table/TColWidthDlg.h"
@@ -33,13 +29,10 @@
 #include "gui/workbook/PrintMarginsDialog.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMenu>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -48,50 +41,27 @@
 
 namespace tessel {
 
-namespace {
-
-const QString DrawingFilter = QStringLiteral("AutoCAD 图形文件 *.dwg|*.dwg");
-const QString DrawingFailed = QStringLiteral("无法启动AutoCAD!");
-
-// The size a drawing is rendered at: the pixel size of the cell's merged range, plus the frame
-// the CAD window adds.
-QSize drawingSize(const Workbook &workbook, int sheet, const CellRange &range)
-{
-    const Sheet &s = workbook.sheet(sheet);
-    int width = 0;
-    int height = 0;
-    for (int col = range.col1; col <= range.col2; ++col)
-        width += s.columnWidth(col);
-    for (int row = range.row1; row <= range.row2; ++row)
-        height += s.rowHeight(row);
-    return {width + 18, height + 43};
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
-
-TEditCellDlg::TEditCellDlg(Prompter &prompter, QWidget *gridParent, QObject *parent)
-    : QObject(parent), m_prompter(prompter)
+TEditCellDlg::TEditCellDlg(ProjectDocument &document, const TSysSettingConfig &settings, Prompter &prompter,
+                           QWidget *gridParent, QObject *parent)
+    : QObject(parent), m_document(document), m_settings(settings), m_prompter(prompter),
+      m_tools(QDir(settings.programDir()).filePath(QStringLiteral("Setting.ini"))),
+      m_drawings(document.session().connection(), m_tools, settings.tempDir(), prompter,
+                 [this](const QString &program, const QStringList &arguments) {
+                     return runProgram(program, arguments);
+                 })
 {
     setObjectName(QStringLiteral("TEditCellDlg"));
-    m_workbook = new Workbook(this);
+    m_runner = [this](const QString &program, const QStringList &arguments) {
+        return ProgramWaitDialog::run(program, arguments, dialogParent());
+    };
     m_grid = new CellGridView(gridParent);
     m_grid->setObjectName(QStringLiteral("Cell"));
-    m_grid->setWorkbook(m_workbook);
+    m_grid->setWorkbook(&m_document.workbook());
 
     buildMenu();
 
+    connect(&m_document, &ProjectDocument::shownChanged, this, &TEditCellDlg::onShownChanged);
+    connect(&m_document, &ProjectDocument::editabilityChanged, this, &TEditCellDlg::onEditabilityChanged);
     connect(m_grid, &CellGridView::OnMouseDClick, this, &TEditCellDlg::onDoubleClick);
     connect(m_grid, &CellGridView::OnAllowEditCell, this, &TEditCellDlg::onAllowEdit);
     connect(m_grid, &CellGridView::OnEditFinish, this, &TEditCellDlg::onEditFinished);
@@ -106,15 +76,18 @@ TEditCellDlg::TEditCellDlg(Prompter &prompter, QWidget *gridParent, QObject *par
         if (typing && !mayUserEdit())
             refuseTemplateEdit();
     });
+    onEditabilityChanged();
 }
 
-TEditCellDlg::~TEditCellDlg() = default;
-
-void TEditCellDlg::attach(ProjectSession &session, NodeDocument &document, const TSysSettingConfig &settings)
+// The grid goes before the workbook it shows.
+TEditCellDlg::~TEditCellDlg()
 {
-    m_session = &session;
-    m_document = &document;
-    m_settings = &settings;
+    m_grid->setWorkbook(nullptr);
+}
+
+Workbook *TEditCellDlg::workbook() const
+{
+    return &m_document.workbook();
 }
 
 QAction *TEditCellDlg::addCommand(const QString &name, const QString &caption, void (TEditCellDlg::*slot)())
@@ -197,6 +170,7 @@ void TEditCellDlg::buildMenu()
     addCommand(QStringLiteral("actHntCal"), QStringLiteral("混凝土计算"), &TEditCellDlg::evaluateConcrete);
     m_autoLoad = addCommand(QStringLiteral("actAutoLoad"), QStringLiteral("加载工程信息"), nullptr);
     m_autoLoad->setVisible(false);
+    command(QStringLiteral("actFindReplace"))->setShortcut(QKeySequence::Find);
     // The command set's shortcuts work while the project window has the focus.
     for (QAction *action : std::as_const(m_commands))
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -204,35 +178,46 @@ void TEditCellDlg::buildMenu()
 
 // ---- Shown node and who may type ---------------------------------------------------------------
 
-void TEditCellDlg::setNode(const QString &nodeId, int nodeType)
+void TEditCellDlg::onShownChanged()
 {
-    m_nodeId = nodeId;
-    m_nodeType = nodeType;
     m_editCell = {0, 0};
     m_textBeforeEdit.clear();
+    m_valuePicked = true;
+    onEditabilityChanged();
 }
 
-void TEditCellDlg::setTemplateMode(bool on)
+void TEditCellDlg::onEditabilityChanged()
 {
-    m_templateMode = on;
-    command(QStringLiteral("actClearBlankRows"))->setVisible(on);
+    // "清除空白行" is offered from the start and follows the template-editing mode once it changes.
+    if (m_document.templateMode() != m_lastTemplateMode) {
+        m_lastTemplateMode = m_document.templateMode();
+        command(QStringLiteral("actClearBlankRows"))->setVisible(m_lastTemplateMode);
+    }
+    // "加载工程信息" belongs to template maintenance.
+    m_autoLoad->setVisible(m_document.templateMode() && m_document.kind() == NodeKind::Template &&
+                           m_document.isShown());
 }
 
 bool TEditCellDlg::mayUserEdit() const
 {
-    return m_nodeId.isEmpty() || DocumentAccess::isEditable(m_nodeType, m_templateMode, m_templateToggle);
+    return !m_document.isShown() || m_document.isEditable();
 }
 
 void TEditCellDlg::refuseTemplateEdit()
 {
-    m_prompter.inform(QStringLiteral("不允许编辑模版，请双击左边表格树目录内的表格名称新建表格"));
+    m_prompter.inform(CellEditRules::TemplateRefusal);
 }
 
 bool TEditCellDlg::saveNow()
 {
-    if (!hasDocument() || !m_document || !m_document->isLoaded())
+    if (!m_document.isShown())
         return false;
-    return m_document->saveNow(*m_workbook);
+    const ProjectDocument::WriteBack result = m_document.writeBack();
+    if (result == ProjectDocument::WriteBack::Failed || result == ProjectDocument::WriteBack::NodeGone) {
+        m_prompter.error(QStringLiteral("表格保存失败：") + m_document.error());
+        return false;
+    }
+    return true;
 }
 
 int TEditCellDlg::sheet() const
@@ -257,39 +242,47 @@ QWidget *TEditCellDlg::dialogParent() const
 
 QString TEditCellDlg::tempFile(const QString &name) const
 {
-    const QString folder = m_settings ? m_settings->tempDir() : QDir::tempPath();
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
+    QDir().mkpath(m_settings.tempDir());
+    return QDir(m_settings.tempDir()).filePath(name);
 }
 
 QString TEditCellDlg::programFile(const QString &name) const
 {
-    return QDir(m_settings ? m_settings->programDir() : QDir::currentPath()).filePath(name);
+    return QDir(m_settings.programDir()).filePath(name);
+}
+
+bool TEditCellDlg::runProgram(const QString &program, const QStringList &arguments)
+{
+    m_document.setBusy(true);
+    const bool ran = m_runner(program, arguments);
+    m_document.setBusy(false);
+    return ran;
+}
+
+void TEditCellDlg::afterPictures(bool added)
+{
+    if (added)
+        emit picturesAdded();
 }
 
 // ---- Grid events -------------------------------------------------------------------------------
 
 void TEditCellDlg::onDoubleClick(int col, int row)
 {
-    if (!mayUserEdit()) {
+    switch (CellEditRules::doubleClick(m_document, workbook()->cell(sheet(), col, row))) {
+    case CellEditRules::DoubleClick::RefuseTemplate:
         refuseTemplateEdit();
-        return;
-    }
-    if (m_workbook->isReadOnly())
-        return;
-    const Cell &cell = m_workbook->cell(sheet(), col, row);
-    const bool plainNote =
-        cell.note.isEmpty() || cell.note == QLatin1String("BH") || cell.note.contains(QStringLiteral("}]"));
-    if (cell.isReadOnly() && plainNote) {
-        if (m_prompter.ask(QStringLiteral("当前单元格为只读单元格，是否自动取消?"),
-                           Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
-            m_workbook->setInputKind(sheet(), CellRange(col, row), Cell::InputNormal);
+        break;
+    case CellEditRules::DoubleClick::AskUnlock:
+        if (CellEditRules::unlock(m_document, sheet(), col, row, m_prompter))
             m_grid->setCurrentCell(col, row);
-        }
-        return;
-    }
-    if (!cell.note.isEmpty())
+        break;
+    case CellEditRules::DoubleClick::Bound:
         emit boundCellDoubleClicked(col, row);
+        break;
+    case CellEditRules::DoubleClick::Nothing:
+        break;
+    }
 }
 
 void TEditCellDlg::onAllowEdit(int col, int row, bool &allow)
@@ -299,53 +292,26 @@ void TEditCellDlg::onAllowEdit(int col, int row, bool &allow)
         return;
     }
     m_editCell = {col, row};
-    m_textBeforeEdit = m_workbook->cell(sheet(), col, row).text;
+    m_textBeforeEdit = workbook()->cell(sheet(), col, row).text;
 }
 
 void TEditCellDlg::onEditFinished(int col, int row, const QString &text)
 {
-    const QString note = m_workbook->cell(sheet(), col, row).note;
-    if (SheetCleanup::isFreeNote(note) || note.contains(u'[')) {
-        m_valuePicked = true;
-        return;
-    }
-    // A bound cell: its text comes from the binding.
-    if (text == m_textBeforeEdit || m_textBeforeEdit.isEmpty())
-        return;
-    bool restore = true;
-    if (m_valuePicked && m_prompter.ask(QStringLiteral("该单元格为关联单元格，确定取消单元格关联？"),
-                                        Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
-        restore = !(m_session && CellBindings::remove(m_session->connection(), *m_workbook, m_nodeId, sheet(),
-                                                      col, row, CellBindings::BackColour::White));
-    }
-    if (restore)
-        m_workbook->setCellText(sheet(), col, row, m_textBeforeEdit);
+    CellEditRules::finishEdit(m_document, sheet(), col, row, m_textBeforeEdit, text, m_valuePicked,
+                              m_prompter);
     m_valuePicked = true;
 }
 
 void TEditCellDlg::onLeftClick(int col, int row)
 {
-    if (m_workbook->isReadOnly())
+    if (workbook()->isReadOnly())
         return;
-    const Cell &cell = m_workbook->cell(sheet(), col, row);
-    CellLook look;
-    look.fontName = m_workbook->fontName(cell.format.font);
-    if (look.fontName.isEmpty())
-        look.fontName = QStringLiteral("宋体");
-    const double size = cell.format.fontSize > 0 ? cell.format.fontSize : SheetPainter::DefaultFontSize;
-    look.fontSize = QString::number(size, 'g', 6);
-    look.bold = cell.format.fontStyle & CellFormat::Bold;
-    look.italic = cell.format.fontStyle & CellFormat::Italic;
-    look.underline = cell.format.fontStyle & CellFormat::Underline;
-    look.wrap = cell.format.wrap;
-    look.readOnly = cell.isReadOnly();
-    look.alignment = cell.format.alignment;
-    emit cellLookShown(look);
+    emit cellLookShown(CellEditRules::look(m_document, workbook()->cell(sheet(), col, row)));
 }
 
 void TEditCellDlg::onRightClick()
 {
-    if (m_workbook->isReadOnly() || !hasDocument())
+    if (workbook()->isReadOnly() || !m_document.isShown())
         return;
     emit contextMenuAboutToShow();
     m_menu->popup(QCursor::pos());
@@ -353,25 +319,21 @@ void TEditCellDlg::onRightClick()
 
 void TEditCellDlg::onImagePasted(const QImage &image)
 {
-    if (m_workbook->isReadOnly() || image.isNull())
+    if (workbook()->isReadOnly())
         return;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    addFloatingPicture(m_workbook->addImage(bytes));
+    afterPictures(CellPictures::addFloatingImage(*workbook(), sheet(), current(), image));
 }
 
 // ---- Ribbon formatting -------------------------------------------------------------------------
 
 void TEditCellDlg::alignHorizontally(int tag)
 {
-    FormatCommands::alignHorizontally(*m_workbook, sheet(), selection(), tag);
+    FormatCommands::alignHorizontally(*workbook(), sheet(), selection(), tag);
 }
 
 void TEditCellDlg::alignVertically(int tag)
 {
-    FormatCommands::alignVertically(*m_workbook, sheet(), selection(), tag);
+    FormatCommands::alignVertically(*workbook(), sheet(), selection(), tag);
 }
 
 void TEditCellDlg::toggleFontStyle(int tag)
@@ -388,7 +350,7 @@ void TEditCellDlg::toggleFontStyle(int tag)
 
 void TEditCellDlg::applyFontStyle()
 {
-    FormatCommands::setFontStyle(*m_workbook, sheet(), selection(),
+    FormatCommands::setFontStyle(*workbook(), sheet(), selection(),
                                  FormatCommands::styleBits(m_bold, m_italic, m_underline, false));
 }
 
@@ -396,112 +358,98 @@ void TEditCellDlg::setFontName(const QString &name)
 {
     if (name.trimmed().isEmpty())
         return;
-    m_workbook->setFont(sheet(), selection(), m_workbook->fontIndex(name.trimmed()));
+    workbook()->setFont(sheet(), selection(), workbook()->fontIndex(name.trimmed()));
 }
 
 void TEditCellDlg::setFontSize(const QString &size)
 {
     bool ok = false;
     const double value = size.trimmed().toDouble(&ok);
-    m_workbook->setFontSize(sheet(), selection(), ok ? value : 0);
+    workbook()->setFontSize(sheet(), selection(), ok ? value : 0);
 }
 
-void TEditCellDlg::drawLines(int kind)
+void TEditCellDlg::drawLines(FormatCommands::DrawKind kind)
 {
-    FormatCommands::drawLines(*m_workbook, sheet(), selection(), FormatCommands::DrawKind(kind));
+    FormatCommands::drawLines(*workbook(), sheet(), selection(), kind);
 }
 
-void TEditCellDlg::clearLines(int kind)
+void TEditCellDlg::clearLines(FormatCommands::ClearKind kind)
 {
-    FormatCommands::clearLines(*m_workbook, sheet(), selection(), FormatCommands::ClearKind(kind));
+    FormatCommands::clearLines(*workbook(), sheet(), selection(), kind);
 }
 
 void TEditCellDlg::mergeSelection()
 {
-    m_workbook->mergeCells(sheet(), selection());
+    FormatCommands::merge(*workbook(), sheet(), selection());
 }
 
 void TEditCellDlg::unmergeSelection()
 {
-    const CellRange range = selection();
-    m_workbook->undoStack()->beginMacro(QStringLiteral("拆分单元格"));
-    for (int row = range.row1; row <= range.row2; ++row)
-        for (int col = range.col1; col <= range.col2; ++col)
-            if (!m_workbook->mergeRange(sheet(), col, row).isSingleCell())
-                m_workbook->unmergeCells(sheet(), col, row);
-    m_workbook->undoStack()->endMacro();
+    FormatCommands::unmerge(*workbook(), sheet(), selection());
 }
 
 void TEditCellDlg::toggleReadOnly()
 {
-    FormatCommands::toggleReadOnly(*m_workbook, sheet(), selection());
+    FormatCommands::toggleReadOnly(*workbook(), sheet(), selection());
 }
 
 bool TEditCellDlg::toggleWrap()
 {
     const CellPos at = current();
-    return FormatCommands::toggleWrap(*m_workbook, sheet(), selection(),
-                                      m_workbook->cell(sheet(), at.col, at.row).format.wrap);
+    return FormatCommands::toggleWrap(*workbook(), sheet(), selection(),
+                                      workbook()->cell(sheet(), at.col, at.row).format.wrap);
 }
 
 void TEditCellDlg::toggleShrink()
 {
-    FormatCommands::toggleShrink(*m_workbook, sheet(), selection());
+    FormatCommands::toggleShrink(*workbook(), sheet(), selection());
 }
 
 void TEditCellDlg::strikeThrough()
 {
-    FormatCommands::addStrikeThrough(*m_workbook, sheet(), selection());
+    FormatCommands::addStrikeThrough(*workbook(), sheet(), selection());
 }
 
 bool TEditCellDlg::setSymbolPicture(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        return false;
-    const int index = m_workbook->addImageFile(path);
-    if (index < 0)
-        return false;
-    const CellPos at = current();
-    CellImage image;
-    image.index = index;
-    m_workbook->setCellImage(sheet(), at.col, at.row, image);
-    emit picturesAdded();
-    return true;
+    const bool placed = CellPictures::setSymbol(*workbook(), sheet(), current(), path);
+    afterPictures(placed);
+    return placed;
 }
 
 void TEditCellDlg::appendSpecialCharacter()
 {
-    if (!hasDocument())
+    if (!m_document.isShown())
         return;
     const CellPos at = current();
-    if (m_workbook->cell(sheet(), at.col, at.row).isReadOnly())
+    if (workbook()->cell(sheet(), at.col, at.row).isReadOnly())
         return;
     const QString settingIni = programFile(QStringLiteral("Setting.ini"));
     if (const auto symbol = TSpecialCharDlg::getSymbol(dialogParent(), settingIni))
-        m_workbook->setCellText(sheet(), at.col, at.row,
-                                m_workbook->cell(sheet(), at.col, at.row).text + *symbol);
+        workbook()->setCellText(sheet(), at.col, at.row,
+                                workbook()->cell(sheet(), at.col, at.row).text + *symbol);
 }
 
 void TEditCellDlg::undo()
 {
-    m_workbook->undo();
+    workbook()->undo();
     emit undoStateChanged(canUndo(), canRedo());
 }
 
 void TEditCellDlg::redo()
 {
-    m_workbook->redo();
+    workbook()->redo();
     emit undoStateChanged(canUndo(), canRedo());
 }
 
 bool TEditCellDlg::canUndo() const
 {
-    return m_workbook->undoStack()->canUndo();
+    return workbook()->undoStack()->canUndo();
 }
 
 bool TEditCellDlg::canRedo() const
 {
-    return m_workbook->undoStack()->canRedo();
+    return workbook()->undoStack()->canRedo();
 }
 
 void TEditCellDlg::editFormula()
@@ -516,13 +464,13 @@ void TEditCellDlg::fillFormula()
 
 int TEditCellDlg::clearAllCellPictures()
 {
-    return SheetCleanup::clearCellImages(*m_workbook);
+    return SheetCleanup::clearCellImages(*workbook());
 }
 
 void TEditCellDlg::removeCellPicture()
 {
     const CellPos at = current();
-    m_workbook->clearCellImage(sheet(), at.col, at.row);
+    workbook()->clearCellImage(sheet(), at.col, at.row);
 }
 
 void TEditCellDlg::cutScreen()
@@ -532,64 +480,30 @@ void TEditCellDlg::cutScreen()
     m_grid->setEnabled(false);
     ScreenRegionDlg::capture(file, dialogParent());
     m_grid->setEnabled(true);
-    if (!QFile::exists(file))
-        return;
-    const int index = m_workbook->addImageFile(file);
-    if (index >= 0) {
-        const QImage shot = m_workbook->image(index);
-        const CellPos at = current();
-        FloatingImage floating;
-        floating.name = QStringLiteral("img%1").arg(index);
-        floating.imageIndex = index;
-        floating.col = at.col;
-        floating.row = at.row;
-        floating.width = shot.width() + 1;
-        floating.height = shot.height() + 1;
-        m_workbook->addFloatingImage(sheet(), floating);
-        emit picturesAdded();
-    }
+    const QImage shot(file);
     QFile::remove(file);
+    // The floating picture is one pixel larger than the shot, as the grabbed frame was.
+    afterPictures(CellPictures::addFloatingImage(*workbook(), sheet(), current(), shot, 1));
 }
 
 void TEditCellDlg::drawStrikeLine(int lineWidth)
 {
     const CellPos at = current();
-    const CellRange range = m_workbook->mergeRange(sheet(), at.col, at.row);
-    // The cell as it is printed, without the grid's selection marks.
-    SheetPainter painter(m_workbook->data());
-    const QRect area = painter.geometry(sheet()).rangeRect(range);
-    QImage cell(area.size().expandedTo(QSize(4, 4)), QImage::Format_RGB32);
-    cell.fill(Qt::white);
-    {
-        QPainter p(&cell);
-        painter.paint(&p, sheet(), range);
-    }
     const QString file = tempFile(QStringLiteral("TempCutScreen2.bmp"));
     QFile::remove(file);
-    if (!StrikeLineDlg::draw(cell, m_grid->cellScreenRect(at.col, at.row), lineWidth, file, dialogParent()))
+    if (!StrikeLineDlg::draw(CellPictures::renderCell(*workbook(), sheet(), at),
+                             m_grid->cellScreenRect(at.col, at.row), lineWidth, file, dialogParent()))
         return;
-    m_workbook->undoStack()->beginMacro(QStringLiteral("画删除线"));
-    m_workbook->clearCellImage(sheet(), at.col, at.row);
-    const int index = m_workbook->addImageFile(file);
-    if (index >= 0) {
-        CellImage image;
-        image.index = index;
-        image.style = CellImage::OriginalSize;
-        image.horizontal = CellImage::Start;
-        image.vertical = CellImage::Start;
-        m_workbook->setCellImage(sheet(), at.col, at.row, image);
-    }
-    m_workbook->undoStack()->endMacro();
+    const QImage drawn(file);
     QFile::remove(file);
-    if (index >= 0)
-        emit picturesAdded();
+    afterPictures(CellPictures::setStrikeLine(*workbook(), sheet(), at, drawn));
 }
 
 void TEditCellDlg::evaluateConcrete()
 {
-    if (!hasDocument())
+    if (!m_document.isShown())
         return;
-    const ConcreteEvaluator::Result result = ConcreteEvaluator::evaluate(*m_workbook, sheet());
+    const ConcreteEvaluator::Result result = ConcreteEvaluator::evaluate(*workbook(), sheet());
     if (result.status != ConcreteEvaluator::Result::Status::Evaluated)
         m_prompter.warn(result.message);
 }
@@ -598,7 +512,7 @@ void TEditCellDlg::evaluateConcrete()
 
 bool TEditCellDlg::print(QPrinter *printer, bool withDialog)
 {
-    if (!hasDocument())
+    if (!m_document.isShown())
         return false;
     std::unique_ptr<QPrinter> own;
     if (!printer) {
@@ -610,7 +524,7 @@ bool TEditCellDlg::print(QPrinter *printer, bool withDialog)
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    const SheetPrinter::Result result = SheetPrinter::print(printer, m_workbook->data(), {sheet()});
+    const SheetPrinter::Result result = SheetPrinter::print(printer, workbook()->data(), {sheet()});
     if (!result.ok && !result.error.isEmpty())
         m_prompter.error(result.error);
     return result.ok;
@@ -618,36 +532,36 @@ bool TEditCellDlg::print(QPrinter *printer, bool withDialog)
 
 void TEditCellDlg::preview()
 {
-    if (!hasDocument())
+    if (!m_document.isShown())
         return;
     QPrintPreviewDialog dialog(dialogParent());
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter *printer) { SheetPrinter::print(printer, m_workbook->data(), {sheet()}); });
+            [this](QPrinter *printer) { SheetPrinter::print(printer, workbook()->data(), {sheet()}); });
     dialog.exec();
 }
 
 void TEditCellDlg::setOrientation(int orientation)
 {
-    PrintSettings settings = m_workbook->printSettings(sheet());
+    PrintSettings settings = workbook()->printSettings(sheet());
     settings.orientation = orientation;
-    m_workbook->setPrintSettings(sheet(), settings);
+    workbook()->setPrintSettings(sheet(), settings);
 }
 
 void TEditCellDlg::editMargins()
 {
-    PrintSettings settings = m_workbook->printSettings(sheet());
+    PrintSettings settings = workbook()->printSettings(sheet());
     settings.margins = m_margins;
-    m_workbook->setPrintSettings(sheet(), settings);
-    PrintMarginsDialog(*m_workbook, sheet(), dialogParent()).exec();
-    m_margins = m_workbook->printSettings(sheet()).margins;
+    workbook()->setPrintSettings(sheet(), settings);
+    PrintMarginsDialog(*workbook(), sheet(), dialogParent()).exec();
+    m_margins = workbook()->printSettings(sheet()).margins;
 }
 
 void TEditCellDlg::editPrintScale()
 {
     if (const auto scale = TPrintScaleDlg::getScale(dialogParent())) {
-        PrintSettings settings = m_workbook->printSettings(sheet());
+        PrintSettings settings = workbook()->printSettings(sheet());
         settings.scale = *scale;
-        m_workbook->setPrintSettings(sheet(), settings);
+        workbook()->setPrintSettings(sheet(), settings);
     }
 }
 
@@ -661,46 +575,15 @@ void TEditCellDlg::findReplace()
 void TEditCellDlg::batchInput()
 {
     if (const auto text = TInputDlg::getText(dialogParent(), programFile(QStringLiteral("ParamSet.ini"))))
-        SheetCleanup::fillRange(*m_workbook, sheet(), selection(), *text);
+        SheetCleanup::fillRange(*workbook(), sheet(), selection(), *text);
 }
 
 void TEditCellDlg::insertPicture()
 {
-    const CellRange range = selection();
-    m_workbook->mergeCells(sheet(), range);
     const QString path = m_prompter.pickOpenFile(QStringLiteral("插入图片"), QString(),
                                                  QStringLiteral("图片文件|*.bmp;*.jpg;*.jpeg;*.png;*.gif"));
-    if (path.isEmpty())
-        return;
-    const int index = m_workbook->addImageFile(path);
-    if (index < 0)
-        return;
-    CellImage image;
-    image.index = index;
-    image.style = CellImage::Fit;
-    image.horizontal = CellImage::Center;
-    image.vertical = CellImage::Center;
-    m_workbook->setCellImage(sheet(), range.col1, range.row1, image);
-    emit picturesAdded();
-}
-
-bool TEditCellDlg::addFloatingPicture(int imageIndex)
-{
-    if (imageIndex < 0)
-        return false;
-    const QImage picture = m_workbook->image(imageIndex);
-    const CellPos at = current();
-    FloatingImage floating;
-    floating.name = QStringLiteral("img%1").arg(imageIndex);
-    floating.imageIndex = imageIndex;
-    floating.col = at.col;
-    floating.row = at.row;
-    floating.width = picture.width();
-    floating.height = picture.height();
-    if (!m_workbook->addFloatingImage(sheet(), floating))
-        return false;
-    emit picturesAdded();
-    return true;
+    if (!path.isEmpty())
+        afterPictures(CellPictures::insertFitted(*workbook(), sheet(), selection(), path));
 }
 
 void TEditCellDlg::insertFloatingPicture()
@@ -708,16 +591,12 @@ void TEditCellDlg::insertFloatingPicture()
     const QString path = m_prompter.pickOpenFile(QStringLiteral("插入浮动图片"), QString(),
                                                  QStringLiteral("图片文件|*.bmp;*.jpg;*.jpeg;*.png;*.gif"));
     if (!path.isEmpty())
-        addFloatingPicture(m_workbook->addImageFile(path));
+        afterPictures(CellPictures::addFloatingImage(*workbook(), sheet(), current(), QImage(path)));
 }
 
 void TEditCellDlg::clearFloatingPictures()
 {
-    const QStringList names = m_workbook->floatingImageNames(sheet()).split(u'|', Qt::SkipEmptyParts);
-    m_workbook->undoStack()->beginMacro(QStringLiteral("清除浮动图片"));
-    for (const QString &name : names)
-        m_workbook->deleteFloatingImage(sheet(), name);
-    m_workbook->undoStack()->endMacro();
+    CellPictures::clearFloating(*workbook(), sheet());
 }
 
 void TEditCellDlg::copy()
@@ -757,7 +636,7 @@ void TEditCellDlg::insertRows()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const TInsertLinesDlg::Choice choice = dialog.choice();
-    GridEdits::insertRows(*m_workbook, sheet(), current().row, choice.count, choice.place);
+    GridEdits::insertRows(*workbook(), sheet(), current().row, choice.count, choice.place);
 }
 
 void TEditCellDlg::insertColumns()
@@ -766,278 +645,133 @@ void TEditCellDlg::insertColumns()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const TInsertLinesDlg::Choice choice = dialog.choice();
-    GridEdits::insertColumns(*m_workbook, sheet(), current().col, choice.count, choice.place);
+    GridEdits::insertColumns(*workbook(), sheet(), current().col, choice.count, choice.place);
 }
 
 void TEditCellDlg::deleteRows()
 {
     const CellRange range = selection();
-    m_workbook->deleteRows(sheet(), range.row1, range.rowCount());
+    workbook()->deleteRows(sheet(), range.row1, range.rowCount());
 }
 
 void TEditCellDlg::deleteColumns()
 {
     const CellRange range = selection();
-    m_workbook->deleteColumns(sheet(), range.col1, range.columnCount());
+    workbook()->deleteColumns(sheet(), range.col1, range.columnCount());
 }
 
 void TEditCellDlg::appendSheet()
 {
-    const int index = m_workbook->sheetCount();
-    m_workbook->undoStack()->beginMacro(QStringLiteral("追加表页"));
-    const bool added = m_workbook->insertSheets(index, 1);
-    if (added) {
-        m_workbook->setCurrentSheet(index);
-        m_workbook->setColCount(index, 3);
-        m_workbook->setRowCount(index, 3);
+    const int index = workbook()->sheetCount();
+    bool added = false;
+    {
+        UndoGroup step(*workbook(), QStringLiteral("追加表页"));
+        added = workbook()->insertSheets(index, 1);
+        if (added) {
+            workbook()->setCurrentSheet(index);
+            workbook()->setColCount(index, 3);
+            workbook()->setRowCount(index, 3);
+        }
     }
-    m_workbook->undoStack()->endMacro();
     if (added)
         m_grid->setCurrentCell(1, 1);
 }
 
 void TEditCellDlg::deleteSheet()
 {
-    m_workbook->deleteSheets(sheet(), 1);
+    workbook()->deleteSheets(sheet(), 1);
 }
 
 void TEditCellDlg::insertSheet(bool after)
 {
-    m_workbook->insertSheets(sheet() + (after ? 1 : 0), 1);
-}
-
-bool TEditCellDlg::runAndWait(const QString &program, const QStringList &arguments)
-{
-    m_grid->setEnabled(false);
-    const bool ran = ProcessRunner::runAndWait(program, arguments);
-    m_grid->setEnabled(true);
-    return ran;
+    workbook()->insertSheets(sheet() + (after ? 1 : 0), 1);
 }
 
 void TEditCellDlg::runPaintProgram()
 {
-    const CellPos at = current();
-    const QString file = tempFile(QStringLiteral("TempBmp.bmp"));
-    int index = m_workbook->cell(sheet(), at.col, at.row).image.index;
-    if (index < 0 || !m_workbook->hasImage(index)) {
-        QImage blank(350, 170, QImage::Format_RGB32);
-        blank.fill(Qt::white);
-        if (!blank.save(file, "BMP"))
-            return;
-        index = m_workbook->addImageFile(file);
-        if (index < 0)
-            return;
-        CellImage image;
-        image.index = index;
-        m_workbook->setCellImage(sheet(), at.col, at.row, image);
-        emit picturesAdded();
-    } else if (!m_workbook->saveImageToFile(index, file)) {
-        return;
-    }
-    const ExternalTools::Command paint =
-        ExternalTools(programFile(QStringLiteral("Setting.ini"))).paintProgram(file);
-    if (!paint.isValid()) {
-        m_prompter.warn(QStringLiteral("未找到画图程序"));
-        return;
-    }
-    if (!runAndWait(paint.program, paint.arguments))
-        return;
-    if (m_workbook->replaceImageFromFile(index, file))
-        m_workbook->setCellText(sheet(), at.col, at.row, QStringLiteral(" "));
-    QFile::remove(file);
+    bool added = false;
+    CellPictures::editInPaintProgram(
+        *workbook(), sheet(), current(), tempFile(QStringLiteral("TempBmp.bmp")), m_tools,
+        [this](const QString &program, const QStringList &arguments) {
+            return runProgram(program, arguments);
+        },
+        m_prompter, &added);
+    afterPictures(added);
 }
 
 void TEditCellDlg::clearBackColours()
 {
-    SheetCleanup::clearBackColours(*m_workbook, sheet());
+    SheetCleanup::clearBackColours(*workbook(), sheet());
 }
 
 void TEditCellDlg::clearBlankLines()
 {
-    SheetCleanup::trimBlankLines(*m_workbook, sheet());
+    SheetCleanup::trimBlankLines(*workbook(), sheet());
 }
 
 void TEditCellDlg::clearTexts()
 {
-    SheetCleanup::clearTexts(*m_workbook, sheet());
+    SheetCleanup::clearTexts(*workbook(), sheet());
 }
 
 void TEditCellDlg::clearTips()
 {
-    SheetCleanup::clearTips(*m_workbook, sheet());
+    SheetCleanup::clearTips(*workbook(), sheet());
 }
 
 void TEditCellDlg::setNote()
 {
     if (const auto note = TSetNoteDlg::getNote(dialogParent())) {
         const CellPos at = current();
-        m_workbook->setCellNote(sheet(), at.col, at.row, *note);
+        workbook()->setCellNote(sheet(), at.col, at.row, *note);
     }
 }
 
 void TEditCellDlg::showNote()
 {
     const CellPos at = current();
-    m_prompter.inform(m_workbook->cell(sheet(), at.col, at.row).note);
+    m_prompter.inform(workbook()->cell(sheet(), at.col, at.row).note);
 }
 
 void TEditCellDlg::toggleRuler()
 {
-    const bool shown = m_workbook->sheet(sheet()).columnHeaderVisible();
-    m_workbook->setHeadersVisible(sheet(), !shown, !shown);
+    const bool shown = workbook()->sheet(sheet()).columnHeaderVisible();
+    workbook()->setHeadersVisible(sheet(), !shown, !shown);
 }
 
 // ---- Drawings ----------------------------------------------------------------------------------
 
-bool TEditCellDlg::cadReady()
+DrawingWorkflow::Cell TEditCellDlg::drawingCell()
 {
-    if (!hasDocument() || !m_session)
-        return false;
-    const ExternalTools::CadCheck check =
-        ExternalTools(programFile(QStringLiteral("Setting.ini"))).checkCad();
-    if (!check.ok)
-        m_prompter.inform(check.message);
-    return check.ok;
-}
-
-void TEditCellDlg::drawingFailed()
-{
-    m_prompter.warn(DrawingFailed);
-}
-
-QString TEditCellDlg::renderDrawing(const QString &drawing)
-{
-    const CellPos at = current();
-    const QString image = tempFile(QStringLiteral("Temp.bmp"));
-    QFile::remove(image);
-    const ExternalTools::Command renderer =
-        ExternalTools(programFile(QStringLiteral("Setting.ini")))
-            .cadRenderer(drawing, image,
-                         drawingSize(*m_workbook, sheet(), m_workbook->mergeRange(sheet(), at.col, at.row)));
-    if (!renderer.isValid() || !runAndWait(renderer.program, renderer.arguments) || QImage(image).isNull())
-        return {};
-    return image;
-}
-
-bool TEditCellDlg::placeDrawing(const QString &image, bool replace)
-{
-    const CellPos at = current();
-    const int existing = m_workbook->cell(sheet(), at.col, at.row).image.index;
-    if (replace && existing >= 0 && m_workbook->hasImage(existing)) {
-        m_drawingImageIndex = existing;
-        return m_workbook->replaceImageFromFile(existing, image);
-    }
-    const int index = m_workbook->addImageFile(image);
-    if (index < 0)
-        return false;
-    CellImage cellImage;
-    cellImage.index = index;
-    m_workbook->setCellImage(sheet(), at.col, at.row, cellImage);
-    m_drawingImageIndex = index;
-    emit picturesAdded();
-    return true;
-}
-
-bool TEditCellDlg::storeDrawing(const QString &drawing)
-{
-    const CellPos at = current();
-    bool created = false;
-    if (!DrawingStore(m_session->connection())
-             .store({m_nodeId, sheet(), at.col, at.row}, fileBytes(drawing), &created))
-        return false;
-    if (created)
-        m_newDrawings << QStringLiteral("%1,%2,%3").arg(sheet()).arg(at.col).arg(at.row);
-    return true;
+    return {*workbook(), m_document.nodeId(), sheet(), current()};
 }
 
 void TEditCellDlg::blankDrawing()
 {
-    if (!cadReady() || !m_settings)
+    if (!m_document.isShown())
         return;
-    const CellPos at = current();
-    const QString source = m_settings->specialPicturePath(QStringLiteral("BackDwg.dwg"));
-    const DrawingStore store(m_session->connection());
-    const bool hasRecord = store.exists({m_nodeId, sheet(), at.col, at.row});
-    if (!hasRecord || m_workbook->cell(sheet(), at.col, at.row).image.index < 0) {
-        const QString image = renderDrawing(source);
-        if (image.isEmpty() || !placeDrawing(image, false))
-            return drawingFailed();
-    }
-    const QString copy = tempFile(QStringLiteral("CTempDwg.dwg"));
-    QFile::remove(copy);
-    if (!QFile::copy(source, copy))
-        return drawingFailed();
-    const ExternalTools::Command editor =
-        ExternalTools(programFile(QStringLiteral("Setting.ini"))).cadEditor(copy);
-    if (!runAndWait(editor.program, editor.arguments))
-        return drawingFailed();
-    const QString image = renderDrawing(copy);
-    if (image.isEmpty() || !placeDrawing(image, true))
-        return drawingFailed();
-    storeDrawing(copy);
+    m_drawings.blank(drawingCell(), m_settings.specialPicturePath(QStringLiteral("BackDwg.dwg")));
+    afterPictures(m_drawings.pictureAdded());
 }
 
 void TEditCellDlg::importDrawing()
 {
-    if (!cadReady() || !m_settings)
+    if (!m_document.isShown())
         return;
-    const QString drawing = m_prompter.pickOpenFile(QStringLiteral("导入图片"),
-                                                    programFile(m_settings->specPictureDir()), DrawingFilter);
-    if (drawing.isEmpty())
-        return;
-    const CellPos at = current();
-    const bool hasRecord = DrawingStore(m_session->connection()).exists({m_nodeId, sheet(), at.col, at.row});
-    const QString image = renderDrawing(drawing);
-    if (image.isEmpty() || !placeDrawing(image, hasRecord))
-        return drawingFailed();
-    storeDrawing(drawing);
+    m_drawings.import(drawingCell(), programFile(m_settings.specPictureDir()));
+    afterPictures(m_drawings.pictureAdded());
 }
 
 void TEditCellDlg::editDrawing()
 {
-    if (!cadReady())
-        return;
-    const CellPos at = current();
-    const std::optional<QByteArray> content =
-        DrawingStore(m_session->connection()).content({m_nodeId, sheet(), at.col, at.row});
-    if (!content || m_workbook->cell(sheet(), at.col, at.row).image.index < 0)
-        return;
-    const QString saved = tempFile(QStringLiteral("Tempdwg.dwg"));
-    const QString copy = tempFile(QStringLiteral("CTempDwg.dwg"));
-    QFile::remove(copy);
-    if (!writeFile(saved, *content) || !QFile::copy(saved, copy))
-        return drawingFailed();
-    const ExternalTools::Command editor =
-        ExternalTools(programFile(QStringLiteral("Setting.ini"))).cadEditor(copy);
-    if (!runAndWait(editor.program, editor.arguments))
-        return drawingFailed();
-    const QString image = renderDrawing(copy);
-    if (image.isEmpty() || !placeDrawing(image, true))
-        return drawingFailed();
-    if (storeDrawing(copy))
-        m_workbook->setCellText(sheet(), at.col, at.row, QStringLiteral(" "));
+    if (m_document.isShown())
+        m_drawings.edit(drawingCell());
 }
 
 void TEditCellDlg::exportDrawing()
 {
-    if (!cadReady())
-        return;
-    const CellPos at = current();
-    const std::optional<QByteArray> content =
-        DrawingStore(m_session->connection()).content({m_nodeId, sheet(), at.col, at.row});
-    if (!content)
-        return;
-    QString target = m_prompter.pickSaveFile(QStringLiteral("导出图片"), programFile(QStringLiteral("Image")),
-                                             DrawingFilter);
-    if (target.isEmpty())
-        return;
-    const QFileInfo info(target);
-    target = info.dir().filePath(info.completeBaseName() + QStringLiteral(".dwg"));
-    if (!writeFile(target, *content)) {
-        m_prompter.error(QStringLiteral("导出失败"));
-        return;
-    }
-    m_prompter.inform(QStringLiteral("导出成功"));
+    if (m_document.isShown())
+        m_drawings.exportTo(drawingCell(), programFile(QStringLiteral("Image")));
 }
 
 } // namespace tessel

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "core/shell/ProcessRunner.h"
+#include "core/table/CellEditRules.h"
+#include "core/table/DrawingWorkflow.h"
+#include "core/table/ExternalTools.h"
+#include "core/table/FormatCommands.h"
 #include "core/workbook/CellPos.h"
 #include "core/workbook/CellRange.h"
 
@@ -7,9 +12,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -19,69 +24,40 @@ class QWidget;
 namespace tessel {
 
 class CellGridView;
-class DbConnection;
-class NodeDocument;
-class ProjectSession;
+class ProjectDocument;
 class Prompter;
 class TSysSettingConfig;
 class Workbook;
 
 /**
- * The table editor of one project window: the workbook of the shown template or table and the
- * grid over it, which the project window places in its table area (the editor itself is never
- * shown). The project window tells it what is shown (node and kind) and the two template
- * switches, and attaches its session, document and settings; the editor enforces who may type,
- * protects bound cells, owns the grid's context menu and carries out the ribbon's formatting
- * and printing commands on the selection.
+ * The table editor of one project window: the grid over the shown document's workbook, which
+ * the project window places in its table area (the editor itself is never shown). It turns grid
+ * events and commands into core operations on the ProjectDocument (which knows the shown node and
+ * who may edit it): the cell rules of CellEditRules, the pictures of CellPictures, the drawings of
+ * DrawingWorkflow, the formatting of FormatCommands and the clean-up of SheetCleanup. It owns the
+ * grid's context menu and the editor's command set (hotkey.xml set "EdtCell").
  *
  * Commands act on the current sheet of the grid. Every command that places a picture emits
- * picturesAdded() afterwards, so that the numbering cells can be cleared of pictures.
+ * picturesAdded() afterwards, so that the numbering cells can be cleared of pictures. Outside
+ * programs run through a modal wait, and the document is busy meanwhile.
  */
 class TEditCellDlg : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int TemplateNode = 1;
-    static constexpr int TableNode = 2;
+    using CellLook = CellEditRules::Look;
 
-    // What a left click on a cell shows on the ribbon.
-    struct CellLook
-    {
-        QString fontName;
-        QString fontSize;
-        bool bold = false;
-        bool italic = false;
-        bool underline = false;
-        bool wrap = false;
-        bool readOnly = false;
-        int alignment = 0;
-    };
-
-    TEditCellDlg(Prompter &prompter, QWidget *gridParent, QObject *parent = nullptr);
+    TEditCellDlg(ProjectDocument &document, const TSysSettingConfig &settings, Prompter &prompter,
+                 QWidget *gridParent, QObject *parent = nullptr);
     ~TEditCellDlg() override;
 
     CellGridView *grid() const { return m_grid; }
-    Workbook *workbook() const { return m_workbook; }
-
-    // The project window's session (database, temp folder), the shown node's document (save now)
-    // and the installation settings; set once by the project window.
-    void attach(ProjectSession &session, NodeDocument &document, const TSysSettingConfig &settings);
-
-    // The node shown in the grid and its kind (template or table); empty id when none.
-    void setNode(const QString &nodeId, int nodeType);
-    QString nodeId() const { return m_nodeId; }
-    int nodeType() const { return m_nodeType; }
-    bool hasDocument() const
-    {
-        return !m_nodeId.isEmpty() && (m_nodeType == TemplateNode || m_nodeType == TableNode);
-    }
-    // The project window's template-edit toggle ("模板编辑") and template-editing mode.
-    void setTemplateToggle(bool on) { m_templateToggle = on; }
-    // The mode change: "清除空白行" is offered only while the mode is on (and from the start).
-    void setTemplateMode(bool on);
-    bool templateMode() const { return m_templateMode; }
-    // True when the user may type into the shown node.
+    Workbook *workbook() const;
+    ProjectDocument &document() const { return m_document; }
+    // True when the user may type into what is shown.
     bool mayUserEdit() const;
+    // How outside programs are waited for (tests replace the modal wait).
+    void setProgramRunner(ProgramRunner runner) { m_runner = std::move(runner); }
 
     // ---- Editor state ------------------------------------------------------------------------
     CellPos editCell() const { return m_editCell; }
@@ -90,13 +66,12 @@ public:
     bool valuePicked() const { return m_valuePicked; }
     // Cleared by the content dialogs right after they wrote a value.
     void setValuePicked(bool picked) { m_valuePicked = picked; }
-    int drawingImageIndex() const { return m_drawingImageIndex; }
+    int drawingImageIndex() const { return m_drawings.imageIndex(); }
     // "sheet,col,row" of every drawing record created while the project window is open.
-    const QStringList &newDrawings() const { return m_newDrawings; }
-    QStringList &markerHits() { return m_markerHits; }
+    const QStringList &newDrawings() const { return m_drawings.createdRecords(); }
 
     // Stores the shown workbook into its node at once (after automatic changes); false when
-    // nothing is shown or the store failed.
+    // nothing is shown or the store failed (the user is told).
     bool saveNow();
 
     // ---- Commands ----------------------------------------------------------------------------
@@ -115,9 +90,8 @@ public:
     std::array<bool, 3> styleFlags() const { return {m_bold, m_italic, m_underline}; }
     void setFontName(const QString &name);
     void setFontSize(const QString &size);
-    // Line commands with the ribbon's tags (FormatCommands::DrawKind / ClearKind).
-    void drawLines(int kind);
-    void clearLines(int kind);
+    void drawLines(FormatCommands::DrawKind kind);
+    void clearLines(FormatCommands::ClearKind kind);
     void mergeSelection();
     void unmergeSelection();
     void toggleReadOnly();
@@ -190,7 +164,7 @@ public:
 
 signals:
     // A left click on a cell of an editable workbook.
-    void cellLookShown(const tessel::TEditCellDlg::CellLook &look);
+    void cellLookShown(const tessel::CellEditRules::Look &look);
     // "重填表格": the project window re-fills the shown table from its template.
     void refillRequested();
     // A command placed a picture (numbering cells clear theirs).
@@ -204,6 +178,8 @@ signals:
 private:
     QAction *addCommand(const QString &name, const QString &caption, void (TEditCellDlg::*slot)());
     void buildMenu();
+    void onShownChanged();
+    void onEditabilityChanged();
     void refuseTemplateEdit();
     void onDoubleClick(int col, int row);
     void onAllowEdit(int col, int row, bool &allow);
@@ -217,32 +193,23 @@ private:
     QWidget *dialogParent() const;
     QString tempFile(const QString &name) const;
     QString programFile(const QString &name) const;
-    bool addFloatingPicture(int imageIndex);
-    bool runAndWait(const QString &program, const QStringList &arguments);
+    // Runs an outside program modally; the shown node cannot change meanwhile.
+    bool runProgram(const QString &program, const QStringList &arguments);
     void applyFontStyle();
-    // Drawings.
-    bool cadReady();
-    QString renderDrawing(const QString &drawing);
-    bool placeDrawing(const QString &image, bool replace);
-    bool storeDrawing(const QString &drawing);
-    void drawingFailed();
+    DrawingWorkflow::Cell drawingCell();
+    void afterPictures(bool added);
 
+    ProjectDocument &m_document;
+    const TSysSettingConfig &m_settings;
     Prompter &m_prompter;
-    ProjectSession *m_session = nullptr;
-    NodeDocument *m_document = nullptr;
-    const TSysSettingConfig *m_settings = nullptr;
-    Workbook *m_workbook = nullptr;
+    ExternalTools m_tools;
+    ProgramRunner m_runner;
+    DrawingWorkflow m_drawings;
     CellGridView *m_grid = nullptr;
-    QString m_nodeId;
-    int m_nodeType = 0;
-    bool m_templateToggle = false;
-    bool m_templateMode = false;
     CellPos m_editCell{0, 0};
     QString m_textBeforeEdit;
     bool m_valuePicked = true;
-    int m_drawingImageIndex = -1;
-    QStringList m_newDrawings;
-    QStringList m_markerHits;
+    bool m_lastTemplateMode = false;
     bool m_bold = false;
     bool m_italic = false;
     bool m_underline = false;

@@ -1,6 +1,7 @@
 #include "gui/table/TFillCellExplainDlg.h"
 
 #include "core/table/AttachDocument.h"
+#include "core/table/FormatCommands.h"
 #include "core/table/GridEdits.h"
 #include "core/workbook/SheetPrinter.h"
 #include "core/workbook/Workbook.h"
@@ -13,6 +14,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -22,23 +24,27 @@
 namespace tessel {
 
 namespace {
-const QStringList FontSizes = {QStringLiteral("5"),   QStringLiteral("6"),   QStringLiteral("7"),    QStringLiteral("8"),
-                               QStringLiteral("9"),   QStringLiteral("10"),  QStringLiteral("11"),   QStringLiteral("12"),
-                               QStringLiteral("14"),  QStringLiteral("16"),  QStringLiteral("18"),   QStringLiteral("20"),
-                               QStringLiteral("22"),  QStringLiteral("24"),  QStringLiteral("26"),   QStringLiteral("28"),
-                               QStringLiteral("30"),  QStringLiteral("36"),  QStringLiteral("42"),   QStringLiteral("48"),
-                               QStringLiteral("72"),  QStringLiteral("100"), QStringLiteral("150"),  QStringLiteral("300"),
-                               QStringLiteral("500"), QStringLiteral("800"), QStringLiteral("1200"), QStringLiteral("2000")};
+const QStringList FontSizes = {
+    QStringLiteral("5"),   QStringLiteral("6"),   QStringLiteral("7"),    QStringLiteral("8"),
+    QStringLiteral("9"),   QStringLiteral("10"),  QStringLiteral("11"),   QStringLiteral("12"),
+    QStringLiteral("14"),  QStringLiteral("16"),  QStringLiteral("18"),   QStringLiteral("20"),
+    QStringLiteral("22"),  QStringLiteral("24"),  QStringLiteral("26"),   QStringLiteral("28"),
+    QStringLiteral("30"),  QStringLiteral("36"),  QStringLiteral("42"),   QStringLiteral("48"),
+    QStringLiteral("72"),  QStringLiteral("100"), QStringLiteral("150"),  QStringLiteral("300"),
+    QStringLiteral("500"), QStringLiteral("800"), QStringLiteral("1200"), QStringLiteral("2000")};
 }
 
-TFillCellExplainDlg::TFillCellExplainDlg(DbConnection &db, const QString &nodeId, const QString &tempDir, QWidget *parent)
+TFillCellExplainDlg::TFillCellExplainDlg(DbConnection &db, const QString &nodeId, QWidget *parent)
     : TBaseDlg(parent), m_workbook(std::make_unique<Workbook>()),
-      m_document(std::make_unique<AttachDocument>(db, nodeId, tempDir))
+      m_document(std::make_unique<AttachDocument>(db, nodeId))
 {
     setWindowTitle(QStringLiteral("填表说明"));
     setHeaderVisible(false);
-    if (!m_document->load(*m_workbook, &m_error))
+    // Unreadable instructions are shown empty and read-only; the stored ones stay as they are.
+    if (!m_document->load(*m_workbook, &m_error)) {
         m_workbook->clear();
+        m_workbook->setReadOnly(true);
+    }
     m_workbook->setCurrentSheet(0);
     for (int i = 0; i < m_workbook->sheetCount(); ++i)
         m_workbook->setHeadersVisible(i, true, true);
@@ -102,7 +108,8 @@ void TFillCellExplainDlg::buildToolbars()
     m_fontName->addItems(QFontDatabase::families());
     m_fontName->setCurrentText(QStringLiteral("宋体"));
     connect(m_fontName, &QComboBox::activated, this, [this] {
-        m_workbook->setFont(m_grid->sheet(), m_grid->selection(), m_workbook->fontIndex(m_fontName->currentText()));
+        m_workbook->setFont(m_grid->sheet(), m_grid->selection(),
+                            m_workbook->fontIndex(m_fontName->currentText()));
     });
     m_fontSize = new QComboBox(this);
     m_fontSize->addItems(FontSizes);
@@ -137,8 +144,11 @@ void TFillCellExplainDlg::buildToolbars()
 
 void TFillCellExplainDlg::save()
 {
-    if (!m_document->store(*m_workbook, &m_error))
+    if (!m_document->store(*m_workbook, &m_error)) {
+        QMessageBox::warning(this, QStringLiteral("错误提示"),
+                             QStringLiteral("填表说明保存失败：") + m_error);
         return;
+    }
     accept();
 }
 
@@ -161,12 +171,14 @@ void TFillCellExplainDlg::printSheet()
 
 void TFillCellExplainDlg::insertColumn()
 {
-    GridEdits::insertColumns(*m_workbook, m_grid->sheet(), m_grid->currentCell().col, 1, GridEdits::Place::AtCurrent);
+    GridEdits::insertColumns(*m_workbook, m_grid->sheet(), m_grid->currentCell().col, 1,
+                             GridEdits::Place::AtCurrent);
 }
 
 void TFillCellExplainDlg::insertRow()
 {
-    GridEdits::insertRows(*m_workbook, m_grid->sheet(), m_grid->currentCell().row, 1, GridEdits::Place::AtCurrent);
+    GridEdits::insertRows(*m_workbook, m_grid->sheet(), m_grid->currentCell().row, 1,
+                          GridEdits::Place::AtCurrent);
 }
 
 void TFillCellExplainDlg::appendColumn()
@@ -191,53 +203,40 @@ void TFillCellExplainDlg::deleteRow()
 
 void TFillCellExplainDlg::merge()
 {
-    m_workbook->mergeCells(m_grid->sheet(), m_grid->selection());
+    FormatCommands::merge(*m_workbook, m_grid->sheet(), m_grid->selection());
 }
 
 void TFillCellExplainDlg::unmerge()
 {
-    const int sheet = m_grid->sheet();
-    const CellRange sel = m_grid->selection();
-    m_workbook->undoStack()->beginMacro(QStringLiteral("取消合并单元格"));
-    for (const CellRange &range : QList<CellRange>(m_workbook->sheet(sheet).merges())) {
-        if (range.intersects(sel))
-            m_workbook->unmergeCells(sheet, range.col1, range.row1);
-    }
-    m_workbook->undoStack()->endMacro();
+    FormatCommands::unmerge(*m_workbook, m_grid->sheet(), m_grid->selection());
 }
 
 void TFillCellExplainDlg::mergeAcross()
 {
-    const CellRange sel = m_grid->selection();
-    m_workbook->undoStack()->beginMacro(QStringLiteral("横向组合单元格"));
-    for (int row = sel.row1; row <= sel.row2; ++row)
-        m_workbook->mergeCells(m_grid->sheet(), CellRange(sel.col1, row, sel.col2, row));
-    m_workbook->undoStack()->endMacro();
+    FormatCommands::mergeAcross(*m_workbook, m_grid->sheet(), m_grid->selection());
 }
 
 void TFillCellExplainDlg::mergeDown()
 {
-    const CellRange sel = m_grid->selection();
-    m_workbook->undoStack()->beginMacro(QStringLiteral("竖向组合单元格"));
-    for (int col = sel.col1; col <= sel.col2; ++col)
-        m_workbook->mergeCells(m_grid->sheet(), CellRange(col, sel.row1, col, sel.row2));
-    m_workbook->undoStack()->endMacro();
+    FormatCommands::mergeDown(*m_workbook, m_grid->sheet(), m_grid->selection());
+}
+
+const Cell &TFillCellExplainDlg::currentCell() const
+{
+    const CellPos at = m_grid->currentCell();
+    return m_workbook->cell(m_grid->sheet(), at.col, at.row);
 }
 
 void TFillCellExplainDlg::toggleReadOnly()
 {
-    const CellPos current = m_grid->currentCell();
-    const bool readOnly = m_workbook->cell(m_grid->sheet(), current.col, current.row).isReadOnly();
-    m_workbook->setInputKind(m_grid->sheet(), m_grid->selection(), readOnly ? Cell::InputNormal : Cell::InputReadOnly);
+    FormatCommands::setReadOnlyLike(*m_workbook, m_grid->sheet(), m_grid->selection(),
+                                    currentCell().isReadOnly());
 }
 
 void TFillCellExplainDlg::toggleStyle(int bit)
 {
-    const CellPos current = m_grid->currentCell();
-    const int style = m_workbook->cell(m_grid->sheet(), current.col, current.row).format.fontStyle;
-    m_workbook->editCells(m_grid->sheet(), m_grid->selection(), QStringLiteral("字形"), [bit, on = !(style & bit)](Cell &cell) {
-        cell.format.fontStyle = on ? cell.format.fontStyle | bit : cell.format.fontStyle & ~bit;
-    });
+    FormatCommands::toggleStyleBit(*m_workbook, m_grid->sheet(), m_grid->selection(), bit,
+                                   currentCell().format.fontStyle & bit);
 }
 
 void TFillCellExplainDlg::backColor()
@@ -256,21 +255,17 @@ void TFillCellExplainDlg::textColor()
 
 void TFillCellExplainDlg::wrap()
 {
-    const CellPos current = m_grid->currentCell();
-    const bool wrapped = m_workbook->cell(m_grid->sheet(), current.col, current.row).format.wrap;
-    m_workbook->setWrap(m_grid->sheet(), m_grid->selection(), !wrapped);
+    FormatCommands::toggleWrap(*m_workbook, m_grid->sheet(), m_grid->selection(), currentCell().format.wrap);
 }
 
-void TFillCellExplainDlg::align(int horizontal, int vertical)
+void TFillCellExplainDlg::alignHorizontally(int tag)
 {
-    m_workbook->editCells(m_grid->sheet(), m_grid->selection(), QStringLiteral("对齐"), [=](Cell &cell) {
-        int bits = cell.format.alignment;
-        if (horizontal)
-            bits = (bits & ~CellFormat::HorizontalMask) | horizontal;
-        if (vertical)
-            bits = (bits & ~CellFormat::VerticalMask) | vertical;
-        cell.format.alignment = bits;
-    });
+    FormatCommands::alignHorizontally(*m_workbook, m_grid->sheet(), m_grid->selection(), tag);
+}
+
+void TFillCellExplainDlg::alignVertically(int tag)
+{
+    FormatCommands::alignVertically(*m_workbook, m_grid->sheet(), m_grid->selection(), tag);
 }
 
 void TFillCellExplainDlg::cellProperties()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/workbook/CellFormat.h"
 #include "gui/shell/TBaseDlg.h"
 
 #include <memory>
@@ -13,6 +14,7 @@ class AttachDocument;
 class CellGridView;
 class DbConnection;
 class Workbook;
+struct Cell;
 
 /**
  * "填表说明": the fill-in instructions of a node, edited in a grid of their own with two
@@ -22,7 +24,7 @@ class TFillCellExplainDlg : public TBaseDlg
 {
     Q_OBJECT
 public:
-    TFillCellExplainDlg(DbConnection &db, const QString &nodeId, const QString &tempDir, QWidget *parent = nullptr);
+    TFillCellExplainDlg(DbConnection &db, const QString &nodeId, QWidget *parent = nullptr);
     ~TFillCellExplainDlg() override;
 
     CellGridView *grid() const { return m_grid; }
@@ -49,19 +51,21 @@ private:
     void mergeDown();
     void toggleReadOnly();
     void toggleStyle(int bit);
-    void bold() { toggleStyle(2); }
-    void italic() { toggleStyle(4); }
-    void underline() { toggleStyle(8); }
+    const Cell &currentCell() const;
+    void bold() { toggleStyle(CellFormat::Bold); }
+    void italic() { toggleStyle(CellFormat::Italic); }
+    void underline() { toggleStyle(CellFormat::Underline); }
     void backColor();
     void textColor();
     void wrap();
-    void align(int horizontal, int vertical);
-    void alignLeft() { align(1, 0); }
-    void alignCentre() { align(4, 0); }
-    void alignRight() { align(2, 0); }
-    void alignTop() { align(0, 8); }
-    void alignMiddle() { align(0, 32); }
-    void alignBottom() { align(0, 16); }
+    void alignHorizontally(int tag);
+    void alignVertically(int tag);
+    void alignLeft() { alignHorizontally(CellFormat::AlignLeft); }
+    void alignCentre() { alignHorizontally(CellFormat::AlignHCenter); }
+    void alignRight() { alignHorizontally(CellFormat::AlignRight); }
+    void alignTop() { alignVertically(CellFormat::AlignTop); }
+    void alignMiddle() { alignVertically(CellFormat::AlignVCenter); }
+    void alignBottom() { alignVertically(CellFormat::AlignBottom); }
     void cellProperties();
     void rowHeight();
     void columnWidth();

@@ -44,10 +44,7 @@ DocumentTreeView::DocumentTreeView(QWidget *parent) : QWidget(parent)
     });
     connect(m_view, &QTreeView::clicked, this, &DocumentTreeView::onClicked);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                emit currentNodeChanged(current.data(IdRole).toString(),
-                                        current.isValid() ? current.data(TypeRole).toInt() : -1);
-            });
+            [this](const QModelIndex &current) { emit currentNodeChanged(current.data(IdRole).toString()); });
     connect(m_view, &QTreeView::expanded, this,
             [this](const QModelIndex &index) { refreshIcon(m_model->itemFromIndex(index), true); });
     connect(m_view, &QTreeView::collapsed, this,
@@ -72,7 +69,7 @@ bool DocumentTreeView::load(int page)
     m_lastClicked = QModelIndex();
     if (!m_db)
         return false;
-    QList<TreeNodeRow> rows;
+    QList<NodeRow> rows;
     ProgressWindow progress(this);
     m_view->setUpdatesEnabled(false);
     const bool ok = m_page == 1 ? DocumentTreeLoader::loadFiltered(*m_db, rows, &progress)
@@ -84,11 +81,11 @@ bool DocumentTreeView::load(int page)
     return ok;
 }
 
-QStandardItem *DocumentTreeView::newItem(const TreeNodeRow &row)
+QStandardItem *DocumentTreeView::newItem(const NodeRow &row)
 {
     auto *item = new QStandardItem(row.name);
     item->setData(row.id, IdRole);
-    item->setData(row.type, TypeRole);
+    item->setData(storedNodeKind(row.kind), KindRole);
     item->setData(row.flag, FlagRole);
     item->setData(row.idxCode, IdxCodeRole);
     item->setData(row.parentId, ParentIdRole);
@@ -107,11 +104,11 @@ void DocumentTreeView::markTables(QStandardItem *table)
     }
 }
 
-void DocumentTreeView::build(const QList<TreeNodeRow> &rows)
+void DocumentTreeView::build(const QList<NodeRow> &rows)
 {
     QList<QStandardItem *> items;
     items.reserve(rows.size());
-    for (const TreeNodeRow &row : rows) {
+    for (const NodeRow &row : rows) {
         QStandardItem *item = newItem(row);
         if (row.parent >= 0 && row.parent < items.size())
             items.at(row.parent)->appendRow(item);
@@ -120,7 +117,7 @@ void DocumentTreeView::build(const QList<TreeNodeRow> &rows)
         items << item;
     }
     for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).type == DocumentTreeLoader::Table)
+        if (rows.at(i).kind == NodeKind::Table)
             markTables(items.at(i));
     }
     for (QStandardItem *item : std::as_const(items))
@@ -137,17 +134,15 @@ void DocumentTreeView::refreshIcon(QStandardItem *item, bool expanded)
     if (!item->parent() && m_model->rowCount() == 1) {
         kind = Node::Project;
     } else {
-        switch (item->data(TypeRole).toInt()) {
-        case DocumentTreeLoader::Directory:
+        switch (nodeKindFromStored(item->data(KindRole).toInt())) {
+        case NodeKind::Directory:
             kind = withTables ? Node::FolderWithTables : (expanded ? Node::FolderOpen : Node::FolderClosed);
             break;
-        case DocumentTreeLoader::Template:
+        case NodeKind::Template:
             kind = withTables ? Node::TemplateWithTables : Node::Template;
             break;
-        case DocumentTreeLoader::Table:
+        case NodeKind::Table:
             kind = Node::Table;
-            break;
-        default:
             break;
         }
     }
@@ -156,7 +151,7 @@ void DocumentTreeView::refreshIcon(QStandardItem *item, bool expanded)
 
 void DocumentTreeView::onClicked(const QModelIndex &index)
 {
-    emit nodeClicked(index.data().toString(), index.data(TypeRole).toInt());
+    emit nodeClicked(index.data().toString(), nodeKindFromStored(index.data(KindRole).toInt()));
     if (index == m_lastClicked)
         return;
     m_lastClicked = index;
@@ -164,10 +159,12 @@ void DocumentTreeView::onClicked(const QModelIndex &index)
     expandAlone(index.data(IdRole).toString());
 }
 
-int DocumentTreeView::currentNodeType() const
+std::optional<NodeKind> DocumentTreeView::currentNodeKind() const
 {
     const QModelIndex current = m_view->currentIndex();
-    return current.isValid() ? current.data(TypeRole).toInt() : -1;
+    if (!current.isValid())
+        return std::nullopt;
+    return nodeKindFromStored(current.data(KindRole).toInt());
 }
 
 QString DocumentTreeView::currentNodeId() const
@@ -197,24 +194,24 @@ QModelIndex DocumentTreeView::indexOf(const QString &id) const
     return node ? node->index() : QModelIndex();
 }
 
-TreeNodeRow DocumentTreeView::row(const QString &id) const
+NodeRow DocumentTreeView::row(const QString &id) const
 {
-    TreeNodeRow row;
+    NodeRow row;
     const QStandardItem *node = item(id);
     if (!node)
         return row;
     row.id = id;
     row.name = node->text();
-    row.type = node->data(TypeRole).toInt();
+    row.kind = nodeKindFromStored(node->data(KindRole).toInt());
     row.flag = node->data(FlagRole).toInt();
     row.idxCode = node->data(IdxCodeRole).toString();
     row.parentId = node->data(ParentIdRole).toString();
     row.code = node->data(CodeRole).toString();
-    row.level = int(row.idxCode.size()) / 3 - 1;
+    row.level = PositionCode::level(row.idxCode);
     return row;
 }
 
-QStandardItem *DocumentTreeView::addNode(const TreeNodeRow &row, const QString &parentId)
+QStandardItem *DocumentTreeView::addNode(const NodeRow &row, const QString &parentId)
 {
     QStandardItem *node = newItem(row);
     if (QStandardItem *parent = item(parentId))
@@ -222,7 +219,7 @@ QStandardItem *DocumentTreeView::addNode(const TreeNodeRow &row, const QString &
     else
         m_model->appendRow(node);
     refreshIcon(node, false);
-    if (row.type == DocumentTreeLoader::Table)
+    if (row.kind == NodeKind::Table)
         markTables(node);
     return node;
 }
@@ -252,12 +249,12 @@ void DocumentTreeView::setNodeName(const QString &id, const QString &name)
         node->setText(name);
 }
 
-void DocumentTreeView::setNodeType(const QString &id, int type)
+void DocumentTreeView::setNodeKind(const QString &id, NodeKind kind)
 {
     if (QStandardItem *node = item(id)) {
-        node->setData(type, TypeRole);
+        node->setData(storedNodeKind(kind), KindRole);
         refreshIcon(node, m_view->isExpanded(node->index()));
-        if (type == DocumentTreeLoader::Table)
+        if (kind == NodeKind::Table)
             markTables(node);
     }
 }

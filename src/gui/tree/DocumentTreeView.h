@@ -6,6 +6,8 @@
 #include <QModelIndex>
 #include <QWidget>
 
+#include <optional>
+
 class QStandardItem;
 class QStandardItemModel;
 class QTabBar;
@@ -24,7 +26,15 @@ class DocumentTreeView : public QWidget
 {
     Q_OBJECT
 public:
-    enum Role { IdRole = Qt::UserRole + 1, TypeRole, FlagRole, IdxCodeRole, HasTablesRole, ParentIdRole, CodeRole };
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        KindRole,
+        FlagRole,
+        IdxCodeRole,
+        HasTablesRole,
+        ParentIdRole,
+        CodeRole
+    };
 
     explicit DocumentTreeView(QWidget *parent = nullptr);
 
@@ -37,8 +47,8 @@ public:
     QTreeView *view() const { return m_view; }
     QStandardItemModel *model() const { return m_model; }
     QTabBar *pageBar() const { return m_pages; }
-    // -1 when no node is focused.
-    int currentNodeType() const;
+    // Nothing when no node is focused.
+    std::optional<NodeKind> currentNodeKind() const;
     QString currentNodeId() const;
     QString currentNodeName() const;
     void focusFirstNode();
@@ -47,13 +57,13 @@ public:
     // ---- Editing the loaded tree (after the database statement succeeded) -------------------
     QStandardItem *item(const QString &id) const { return m_items.value(id); }
     // The seven values of a loaded node (parent index and level left unset).
-    TreeNodeRow row(const QString &id) const;
+    NodeRow row(const QString &id) const;
     // Appends a node as the last child of parentId (or as the last top-level node when the
     // parent is not loaded) and returns it.
-    QStandardItem *addNode(const TreeNodeRow &row, const QString &parentId);
+    QStandardItem *addNode(const NodeRow &row, const QString &parentId);
     void removeNode(const QString &id);
     void setNodeName(const QString &id, const QString &name);
-    void setNodeType(const QString &id, int type);
+    void setNodeKind(const QString &id, NodeKind kind);
     void setNodeIdxCode(const QString &id, const QString &idxCode);
     // Swaps the node with its previous (delta -1) or next (delta 1) sibling in the tree.
     bool swapWithSibling(const QString &id, int delta);
@@ -75,15 +85,16 @@ public:
     void expandAlone(const QString &id);
 
 signals:
-    void nodeClicked(const QString &name, int type);
-    void currentNodeChanged(const QString &id, int type);
+    void nodeClicked(const QString &name, tessel::NodeKind kind);
+    // The focused node changed (an empty id when none is focused).
+    void currentNodeChanged(const QString &id);
     void pageChanged(int page);
 
 private:
-    void build(const QList<TreeNodeRow> &rows);
+    void build(const QList<NodeRow> &rows);
     void refreshIcon(QStandardItem *item, bool expanded);
     void onClicked(const QModelIndex &index);
-    QStandardItem *newItem(const TreeNodeRow &row);
+    QStandardItem *newItem(const NodeRow &row);
     void markTables(QStandardItem *table);
     void forget(QStandardItem *item);
     QModelIndex indexOf(const QString &id) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/NodeKind.h"
 #include "gui/shell/TBaseDlg.h"
 
 #include <optional>
@@ -8,18 +9,18 @@ class QListWidget;
 
 namespace tessel {
 
-/** The node type dialog ("节点类型编辑"): the current type and the list of types to choose from. */
+/** The node type dialog ("节点类型编辑"): the current kind and the list of kinds to choose from. */
 class TEdtNodeTypeDlg : public TBaseDlg
 {
     Q_OBJECT
 public:
-    explicit TEdtNodeTypeDlg(int currentType, QWidget *parent = nullptr);
+    explicit TEdtNodeTypeDlg(NodeKind current, QWidget *parent = nullptr);
 
-    int chosenType() const;
+    NodeKind chosenKind() const;
     QListWidget *typeList() const { return m_types; }
 
-    // The chosen type (0 directory, 1 template, 2 table), or nothing when cancelled.
-    static std::optional<int> chooseType(QWidget *parent, int currentType);
+    // The chosen kind, or nothing when cancelled.
+    static std::optional<NodeKind> chooseKind(QWidget *parent, NodeKind current);
 
 private:
     QListWidget *m_types = nullptr;

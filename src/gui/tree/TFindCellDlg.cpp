@@ -99,7 +99,7 @@ void TFindCellDlg::search()
     NodeNavigator *target = provider() ? provider()() : nullptr;
     if (!target || !target->navigatorConnection())
         return;
-    const QList<TreeNodeRow> rows = TreeEditor::findByName(*target->navigatorConnection(), text);
+    const QList<NodeRow> rows = TreeEditor::findByName(*target->navigatorConnection(), text);
     for (int i = 0; i < rows.size(); ++i) {
         auto *item = new QTreeWidgetItem(m_results, {QString::number(i + 1), rows.at(i).name});
         item->setData(0, IdRole, rows.at(i).id);

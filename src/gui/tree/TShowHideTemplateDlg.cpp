@@ -24,12 +24,14 @@ TShowHideTemplateDlg::TShowHideTemplateDlg(DbConnection &db, QWidget *parent) : 
         ProgressWindow progress(this);
         TemplateVisibility::load(m_db, m_data, &progress);
     }
-    for (const TreeNodeRow &row : std::as_const(m_data.rows)) {
-        QTreeWidgetItem *parentItem = row.parent >= 0 && row.parent < m_items.size() ? m_items.at(row.parent) : nullptr;
+    for (const NodeRow &row : std::as_const(m_data.rows)) {
+        QTreeWidgetItem *parentItem =
+            row.parent >= 0 && row.parent < m_items.size() ? m_items.at(row.parent) : nullptr;
         auto *item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(m_tree);
         item->setText(0, row.name);
-        item->setIcon(0, ShellPictures::nodeIcon(row.type == 0 ? ShellPictures::Node::FolderClosed
-                                                                : ShellPictures::Node::Template));
+        item->setIcon(0, ShellPictures::nodeIcon(row.kind == NodeKind::Directory
+                                                     ? ShellPictures::Node::FolderClosed
+                                                     : ShellPictures::Node::Template));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         m_items << item;
     }

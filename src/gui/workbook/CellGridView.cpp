@@ -23,7 +23,7 @@
 namespace tessel {
 
 namespace {
-constexpr int ResizeGrip = 3;  // pixels either side of a header line that start a resize
+constexpr int ResizeGrip = 3; // pixels either side of a header line that start a resize
 const QString CheckMark = QStringLiteral("√");
 } // namespace
 
@@ -69,7 +69,6 @@ void CellGridView::setWorkbook(Workbook *workbook)
         connect(workbook, &Workbook::sheetsChanged, this, [this] { rebuild(); });
         connect(workbook, &Workbook::imagesChanged, this, [this] { rebuild(); });
         connect(workbook, &Workbook::reset, this, [this] { rebuild(); });
-        connect(workbook, &Workbook::refreshRequested, this, [this] { viewport()->update(); });
         connect(workbook, &Workbook::currentSheetChanged, this, [this](int sheet) {
             cancelEdit();
             rebuild();
@@ -100,6 +99,7 @@ void CellGridView::rebuild()
     if (m_workbook) {
         SheetPainter::Options options;
         options.gridLines = true;
+        options.markerFills = true;
         m_painter = std::make_unique<SheetPainter>(m_workbook->data(), options);
     }
     updateTabs();
@@ -168,8 +168,9 @@ QRect CellGridView::cellViewportRect(int col, int row) const
         return {};
     const QRect r = m_painter->geometry(sheet()).rangeRect(snapped(CellRange(col, row)));
     const QPoint o = sheetOrigin();
-    return QRect(QPoint(o.x() + int(std::lround(r.left() * m_zoom)), o.y() + int(std::lround(r.top() * m_zoom))),
-                 QSize(int(std::lround(r.width() * m_zoom)), int(std::lround(r.height() * m_zoom))));
+    return QRect(
+        QPoint(o.x() + int(std::lround(r.left() * m_zoom)), o.y() + int(std::lround(r.top() * m_zoom))),
+        QSize(int(std::lround(r.width() * m_zoom)), int(std::lround(r.height() * m_zoom))));
 }
 
 QRect CellGridView::cellScreenRect(int col, int row) const
@@ -256,11 +257,13 @@ void CellGridView::ensureVisible(int col, int row)
     if (r.left() < area.left())
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (area.left() - r.left()));
     else if (r.right() > area.right())
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + std::min(r.right() - area.right(), r.left() - area.left()));
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() +
+                                        std::min(r.right() - area.right(), r.left() - area.left()));
     if (r.top() < area.top())
         verticalScrollBar()->setValue(verticalScrollBar()->value() - (area.top() - r.top()));
     else if (r.bottom() > area.bottom())
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + std::min(r.bottom() - area.bottom(), r.top() - area.top()));
+        verticalScrollBar()->setValue(verticalScrollBar()->value() +
+                                      std::min(r.bottom() - area.bottom(), r.top() - area.top()));
 }
 
 void CellGridView::moveCurrent(int dCol, int dRow, bool extend)
@@ -316,14 +319,16 @@ void CellGridView::paintEvent(QPaintEvent *event)
     const int hw = headerWidth();
     const int hh = headerHeight();
     const QRect area(hw, hh, viewport()->width() - hw, viewport()->height() - hh);
-    const QRect sheetArea(int(horizontalScrollBar()->value() / m_zoom), int(verticalScrollBar()->value() / m_zoom),
-                          int(std::ceil(area.width() / m_zoom)) + 1, int(std::ceil(area.height() / m_zoom)) + 1);
+    const QRect sheetArea(
+        int(horizontalScrollBar()->value() / m_zoom), int(verticalScrollBar()->value() / m_zoom),
+        int(std::ceil(area.width() / m_zoom)) + 1, int(std::ceil(area.height() / m_zoom)) + 1);
     const CellRange visible = geo.rangeAt(sheetArea);
 
     painter.save();
     painter.setClipRect(area);
     const QPoint origin = sheetOrigin();
-    painter.translate(origin.x() + geo.columnX(visible.col1) * m_zoom, origin.y() + geo.rowY(visible.row1) * m_zoom);
+    painter.translate(origin.x() + geo.columnX(visible.col1) * m_zoom,
+                      origin.y() + geo.rowY(visible.row1) * m_zoom);
     painter.scale(m_zoom, m_zoom);
     m_painter->paint(&painter, sheet(), visible);
     painter.restore();
@@ -364,7 +369,8 @@ void CellGridView::paintHeaders(QPainter &painter, const CellRange &visible) con
         painter.save();
         painter.setClipRect(hw, 0, viewport()->width() - hw, hh);
         for (int col = visible.col1; col <= visible.col2; ++col) {
-            const QRect r(o.x() + int(geo.columnX(col) * m_zoom), 0, int(std::lround(geo.columnWidth(col) * m_zoom)), hh);
+            const QRect r(o.x() + int(geo.columnX(col) * m_zoom), 0,
+                          int(std::lround(geo.columnWidth(col) * m_zoom)), hh);
             painter.fillRect(r, col >= sel.col1 && col <= sel.col2 ? active : face);
             painter.setPen(line);
             painter.drawLine(r.topRight(), r.bottomRight());
@@ -378,7 +384,8 @@ void CellGridView::paintHeaders(QPainter &painter, const CellRange &visible) con
         painter.save();
         painter.setClipRect(0, hh, hw, viewport()->height() - hh);
         for (int row = visible.row1; row <= visible.row2; ++row) {
-            const QRect r(0, o.y() + int(geo.rowY(row) * m_zoom), hw, int(std::lround(geo.rowHeight(row) * m_zoom)));
+            const QRect r(0, o.y() + int(geo.rowY(row) * m_zoom), hw,
+                          int(std::lround(geo.rowHeight(row) * m_zoom)));
             painter.fillRect(r, row >= sel.row1 && row <= sel.row2 ? active : face);
             painter.setPen(line);
             painter.drawLine(r.bottomLeft(), r.bottomRight());
@@ -429,8 +436,8 @@ bool CellGridView::viewportEvent(QEvent *event)
         Qt::Orientation orientation = Qt::Horizontal;
         if (m_drag == Drag::None)
             viewport()->setCursor(resizeHandleAt(pos, &orientation) == 0 ? Qt::ArrowCursor
-                                  : orientation == Qt::Horizontal      ? Qt::SplitHCursor
-                                                                       : Qt::SplitVCursor);
+                                  : orientation == Qt::Horizontal        ? Qt::SplitHCursor
+                                                                         : Qt::SplitVCursor);
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
@@ -474,7 +481,8 @@ void CellGridView::clickCell(const CellPos &cell, Qt::KeyboardModifiers modifier
     if (cell.col == 0 || cell.row == 0) {
         // A header selects its whole column or row (both headers: the whole sheet).
         const CellRange whole(cell.col == 0 ? 1 : cell.col, cell.row == 0 ? 1 : cell.row,
-                              cell.col == 0 ? s.colCount() - 1 : cell.col, cell.row == 0 ? s.rowCount() - 1 : cell.row);
+                              cell.col == 0 ? s.colCount() - 1 : cell.col,
+                              cell.row == 0 ? s.rowCount() - 1 : cell.row);
         m_anchor = {whole.col1, whole.row1};
         m_workbook->setCurrentCell(sheet(), whole.col1, whole.row1);
         selectRange(whole);
@@ -607,7 +615,8 @@ void CellGridView::positionEditor()
     if (!m_activeEditor)
         return;
     const QRect r = cellViewportRect(m_editCell.col, m_editCell.row);
-    m_activeEditor->setGeometry(r.adjusted(1, 1, -1, -1).united(QRect(r.topLeft(), QSize(r.width(), std::max(r.height(), 22)))));
+    m_activeEditor->setGeometry(
+        r.adjusted(1, 1, -1, -1).united(QRect(r.topLeft(), QSize(r.width(), std::max(r.height(), 22)))));
 }
 
 void CellGridView::commitEdit()
@@ -659,8 +668,8 @@ bool CellGridView::eventFilter(QObject *watched, QEvent *event)
             cancelEdit();
             return true;
         }
-        if (key->key() == Qt::Key_Tab || ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                                          && !(multiLine && (key->modifiers() & Qt::AltModifier)))) {
+        if (key->key() == Qt::Key_Tab || ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                                          !(multiLine && (key->modifiers() & Qt::AltModifier)))) {
             commitEdit();
             moveCurrent(key->key() == Qt::Key_Tab ? 1 : 0, key->key() == Qt::Key_Tab ? 0 : 1, false);
             return true;
@@ -692,30 +701,45 @@ void CellGridView::keyPressEvent(QKeyEvent *event)
     if (event->matches(QKeySequence::Redo))
         return m_workbook->redo();
     switch (event->key()) {
-    case Qt::Key_Left: return moveCurrent(-1, 0, shift);
-    case Qt::Key_Right: return moveCurrent(1, 0, shift);
-    case Qt::Key_Up: return moveCurrent(0, -1, shift);
-    case Qt::Key_Down: return moveCurrent(0, 1, shift);
-    case Qt::Key_Tab: return moveCurrent(1, 0, false);
-    case Qt::Key_Backtab: return moveCurrent(-1, 0, false);
+    case Qt::Key_Left:
+        return moveCurrent(-1, 0, shift);
+    case Qt::Key_Right:
+        return moveCurrent(1, 0, shift);
+    case Qt::Key_Up:
+        return moveCurrent(0, -1, shift);
+    case Qt::Key_Down:
+        return moveCurrent(0, 1, shift);
+    case Qt::Key_Tab:
+        return moveCurrent(1, 0, false);
+    case Qt::Key_Backtab:
+        return moveCurrent(-1, 0, false);
     case Qt::Key_Return:
-    case Qt::Key_Enter: return moveCurrent(0, 1, false);
-    case Qt::Key_PageDown: return moveCurrent(0, pageRows, shift);
-    case Qt::Key_PageUp: return moveCurrent(0, -pageRows, shift);
+    case Qt::Key_Enter:
+        return moveCurrent(0, 1, false);
+    case Qt::Key_PageDown:
+        return moveCurrent(0, pageRows, shift);
+    case Qt::Key_PageUp:
+        return moveCurrent(0, -pageRows, shift);
     case Qt::Key_Home:
-        return event->modifiers() & Qt::ControlModifier ? setCurrentCell(1, 1) : moveCurrent(1 - currentCell().col, 0, shift);
+        return event->modifiers() & Qt::ControlModifier ? setCurrentCell(1, 1)
+                                                        : moveCurrent(1 - currentCell().col, 0, shift);
     case Qt::Key_End:
-        return event->modifiers() & Qt::ControlModifier ? setCurrentCell(s.colCount() - 1, s.rowCount() - 1)
-                                                        : moveCurrent(s.colCount() - 1 - currentCell().col, 0, shift);
-    case Qt::Key_F2: editCurrentCell(); return;
-    case Qt::Key_Delete: return clearSelection();
+        return event->modifiers() & Qt::ControlModifier
+                   ? setCurrentCell(s.colCount() - 1, s.rowCount() - 1)
+                   : moveCurrent(s.colCount() - 1 - currentCell().col, 0, shift);
+    case Qt::Key_F2:
+        editCurrentCell();
+        return;
+    case Qt::Key_Delete:
+        return clearSelection();
     case Qt::Key_Space: {
         const CellPos c = currentCell();
         if (toggleCheckBox(c.col, c.row))
             return;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier))

@@ -11,10 +11,11 @@ namespace {
 TEST(CommandRulesTest, EachRuleAgainstTheStatesThatMatter)
 {
     const State none;
-    const State directory{true, 0, false, false};
-    const State templateNode{true, 1, false, false};
-    const State templateEditing{true, 1, true, false};
-    const State table{true, 2, false, true};
+    using Focus = State::Focus;
+    const State directory{true, Focus::Nothing, false, false};
+    const State templateNode{true, Focus::Template, false, false};
+    const State templateEditing{true, Focus::Template, true, false};
+    const State table{true, Focus::Table, false, true};
     const struct
     {
         QString command;
@@ -43,7 +44,7 @@ TEST(CommandRulesTest, EachRuleAgainstTheStatesThatMatter)
         {u"act_MainShortCut"_s, none, true},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.command.toStdString() + " type " + std::to_string(c.state.focusedNodeType));
+        SCOPED_TRACE(c.command.toStdString() + " focus " + std::to_string(int(c.state.focus)));
         EXPECT_EQ(CommandRules::isEnabled(c.command, c.state), c.enabled);
     }
 }

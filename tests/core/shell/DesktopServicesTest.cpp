@@ -60,30 +60,18 @@ TEST(DesktopServicesTest, AssociationWritesMimeTypeAndDesktopEntryIntoTheDataHom
     EXPECT_TRUE(desktopText.contains(u"MimeType=application/x-zlpk;"_s));
 }
 
-TEST(DesktopServicesTest, RunAndWaitReportsStartFailuresAndExitCodes)
+TEST(DesktopServicesTest, RunReportsStartFailuresExitCodesAndTheTimeLimit)
 {
     int code = -1;
-    EXPECT_FALSE(ProcessRunner::runAndWait(u"/nonexistent/program"_s, {}));
-    EXPECT_TRUE(ProcessRunner::runAndWait(u"sh"_s, {u"-c"_s, u"exit 3"_s}, &code));
+    EXPECT_FALSE(ProcessRunner::run(u"/nonexistent/program"_s, {}));
+    EXPECT_TRUE(ProcessRunner::run(u"sh"_s, {u"-c"_s, u"exit 3"_s}, &code));
     EXPECT_EQ(code, 3);
     // Arguments reach the program as they are, never through a shell.
-    EXPECT_TRUE(ProcessRunner::runAndWait(u"sh"_s, {u"-c"_s, u"test \"$0\" = 'a; b'"_s, u"a; b"_s}, &code));
+    EXPECT_TRUE(ProcessRunner::run(u"sh"_s, {u"-c"_s, u"test \"$0\" = 'a; b'"_s, u"a; b"_s}, &code));
     EXPECT_EQ(code, 0);
-}
-
-TEST(DesktopServicesTest, StoppingEndsAWaitWhileTheProgramRuns)
-{
-    int events = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&events] {
-        if (++events == 3)
-            ProcessRunner::stopWaiting();
-    });
-    ticker.start(50);
-    int code = -1;
-    EXPECT_TRUE(ProcessRunner::runAndWait(u"sleep"_s, {u"5"_s}, &code));
-    // Events ran during the wait, and the wait ended long before the program would have.
-    EXPECT_EQ(events, 3);
+    // A program past its limit is stopped and reported as failed.
+    code = -1;
+    EXPECT_FALSE(ProcessRunner::run(u"sleep"_s, {u"5"_s}, &code, 200));
     EXPECT_EQ(code, -1);
 }
 

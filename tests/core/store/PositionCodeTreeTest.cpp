@@ -1,6 +1,7 @@
-#include "core/store/DbConnection.h"
-#include "core/store/PositionCode.h"
 #include "core/store/PositionCodeTree.h"
+#include "core/store/DbConnection.h"
+#include "core/store/NodeStore.h"
+#include "core/store/PositionCode.h"
 #include "support/ProjectBuilder.h"
 #include "support/TempProgramDir.h"
 
@@ -34,7 +35,9 @@ TEST(PositionCodeTree, AttachesByCodeLengthAndOrderOnly)
         {"siblings and a deep jump", {"001", "001001", "001002", "002", "002001001"}, {-1, 0, 0, -1, 3}},
         {"climbs two levels at once", {"001", "001001", "001001001", "002"}, {-1, 0, 1, -1}},
         {"climbs one level", {"001", "001001", "001001001", "001002"}, {-1, 0, 1, 0}},
-        {"after a deep jump a same-length row nests below the jumped row", {"001", "001001001", "001001002"}, {-1, 0, 1}},
+        {"after a deep jump a same-length row nests below the jumped row",
+         {"001", "001001001", "001001002"},
+         {-1, 0, 1}},
         {"only top level", {"001", "002", "003"}, {-1, -1, -1}},
         {"first row deep: a same-length row hangs below it", {"001001", "001002", "002"}, {-1, 0, -1}},
         {"empty", {}, {}},
@@ -60,6 +63,6 @@ TEST(PositionCode, ChildCodesAndNextOrder)
                                              {u"001004"_s, u"hidden"_s, 2, false}}));
     DbConnection db;
     ASSERT_TRUE(db.open(path));
-    EXPECT_EQ(PositionCode::nextChildOrder(db, parent), 4) << "hidden children count";
-    EXPECT_EQ(PositionCode::nextChildOrder(db, QStringLiteral("AAAAAAAA-0000-0000-0000-00000000FFFF")), 0);
+    EXPECT_EQ(NodeStore(db).lastChildOrder(parent), 4) << "hidden children count";
+    EXPECT_EQ(NodeStore(db).lastChildOrder(QStringLiteral("AAAAAAAA-0000-0000-0000-00000000FFFF")), 0);
 }

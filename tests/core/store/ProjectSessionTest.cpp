@@ -1,6 +1,6 @@
+#include "core/store/ProjectSession.h"
 #include "core/store/DbConnection.h"
 #include "core/store/ProjectSchema.h"
-#include "core/store/ProjectSession.h"
 #include "support/ProjectBuilder.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempProgramDir.h"
@@ -48,8 +48,10 @@ protected:
         DbConnection db;
         ASSERT_TRUE(db.open(projectPath));
         for (const QString &id : {TableId, HiddenTableId}) {
-            ASSERT_TRUE(db.execute(u"insert into zl_CellInfo(clif_ManagerInfoID, clif_Row) values (?, 1)"_s, {id}));
-            ASSERT_TRUE(db.execute(u"insert into zl_StandardSet(stse_ManagerInfoID, stse_Row) values (?, 1)"_s, {id}));
+            ASSERT_TRUE(
+                db.execute(u"insert into zl_CellInfo(clif_ManagerInfoID, clif_Row) values (?, 1)"_s, {id}));
+            ASSERT_TRUE(db.execute(
+                u"insert into zl_StandardSet(stse_ManagerInfoID, stse_Row) values (?, 1)"_s, {id}));
         }
     }
 
@@ -72,14 +74,25 @@ TEST_F(ProjectSessionTest, OpenPurgesDeletedTablesAndNamesTheRoot)
     EXPECT_TRUE(session.workingCopyPath().endsWith(u"工地.tmp"_s));
 
     DbConnection &db = session.connection();
-    EXPECT_EQ(db.scalar(u"select count(*) from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {HiddenTableId}).toInt(), 0);
-    EXPECT_EQ(db.scalar(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ?"_s, {HiddenTableId}).toInt(), 0);
-    EXPECT_EQ(db.scalar(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ?"_s, {TableId}).toInt(), 1);
-    EXPECT_EQ(db.scalar(u"select count(*) from zl_StandardSet where stse_ManagerInfoID = ?"_s, {HiddenTableId}).toInt(), 1)
+    EXPECT_EQ(
+        db.scalar(u"select count(*) from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {HiddenTableId})
+            .toInt(),
+        0);
+    EXPECT_EQ(db.scalar(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ?"_s, {HiddenTableId})
+                  .toInt(),
+              0);
+    EXPECT_EQ(
+        db.scalar(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ?"_s, {TableId}).toInt(), 1);
+    EXPECT_EQ(
+        db.scalar(u"select count(*) from zl_StandardSet where stse_ManagerInfoID = ?"_s, {HiddenTableId})
+            .toInt(),
+        1)
         << "standard sets of purged tables stay";
-    EXPECT_EQ(db.scalar(u"select count(*) from zl_ManagerInfo where main_Name = ?"_s, {u"已隐藏目录"_s}).toInt(), 1)
+    EXPECT_EQ(
+        db.scalar(u"select count(*) from zl_ManagerInfo where main_Name = ?"_s, {u"已隐藏目录"_s}).toInt(), 1)
         << "hidden directories stay";
-    EXPECT_EQ(db.scalar(u"select main_Name from zl_ManagerInfo where main_IdxCode = '001'"_s).toString(), u"工地"_s);
+    EXPECT_EQ(db.scalar(u"select main_Name from zl_ManagerInfo where main_IdxCode = '001'"_s).toString(),
+              u"工地"_s);
 }
 
 TEST_F(ProjectSessionTest, RootIsNotRenamedWhenThereAreSeveralTopLevelNodes)
@@ -92,13 +105,16 @@ TEST_F(ProjectSessionTest, RootIsNotRenamedWhenThereAreSeveralTopLevelNodes)
     ScriptedPrompter prompter;
     ProjectSession session(tempDir());
     ASSERT_EQ(session.open(projectPath, prompter), ProjectSession::OpenStatus::Opened);
-    EXPECT_EQ(session.connection().scalar(u"select main_Name from zl_ManagerInfo where main_IdxCode = '001'"_s).toString(),
+    EXPECT_EQ(session.connection()
+                  .scalar(u"select main_Name from zl_ManagerInfo where main_IdxCode = '001'"_s)
+                  .toString(),
               u"样板工程"_s);
 }
 
 TEST_F(ProjectSessionTest, OpenRefusesFilesItCannotUse)
 {
-    const QString notADatabase = dir.write(u"文本.zlpk"_s, QByteArray("this is not a database at all").repeated(50));
+    const QString notADatabase =
+        dir.write(u"文本.zlpk"_s, QByteArray("this is not a database at all").repeated(50));
     const QString notAProject = dir.filePath(u"empty.zlpk"_s);
     {
         QFile(notAProject).open(QIODevice::WriteOnly);
@@ -158,8 +174,8 @@ TEST_F(ProjectSessionTest, ModifiedFlagFollowsWritesSavesAndTheCloseQuestion)
     ProjectSession session(tempDir());
     ASSERT_EQ(session.open(projectPath, prompter), ProjectSession::OpenStatus::Opened);
 
-    ASSERT_TRUE(session.connection().execute(u"update zl_ManagerInfo set main_Name = ? where main_ManagerInfoID = ?"_s,
-                                             {u"改名"_s, TableId}));
+    ASSERT_TRUE(session.connection().execute(
+        u"update zl_ManagerInfo set main_Name = ? where main_ManagerInfoID = ?"_s, {u"改名"_s, TableId}));
     EXPECT_TRUE(session.isModified());
 
     // Save as keeps the flag and continues under the new name with the project extension.
@@ -171,8 +187,8 @@ TEST_F(ProjectSessionTest, ModifiedFlagFollowsWritesSavesAndTheCloseQuestion)
     // Cancel keeps the window; Yes saves to the new name.
     EXPECT_EQ(session.closeQuery(prompter), ProjectSession::CloseDecision::KeepOpen);
     EXPECT_TRUE(session.isModified());
-    ASSERT_TRUE(session.connection().execute(u"update zl_ManagerInfo set main_Name = ? where main_ManagerInfoID = ?"_s,
-                                             {u"再改"_s, TableId}));
+    ASSERT_TRUE(session.connection().execute(
+        u"update zl_ManagerInfo set main_Name = ? where main_ManagerInfoID = ?"_s, {u"再改"_s, TableId}));
     EXPECT_EQ(session.closeQuery(prompter), ProjectSession::CloseDecision::Close);
     EXPECT_FALSE(session.isModified());
     EXPECT_EQ(prompter.asked().at(1), u"“"_s + newPath + u"” 已修改, 是否保存修改内容"_s);
@@ -180,9 +196,11 @@ TEST_F(ProjectSessionTest, ModifiedFlagFollowsWritesSavesAndTheCloseQuestion)
 
     DbConnection saved;
     ASSERT_TRUE(saved.open(newPath, true));
-    EXPECT_EQ(saved.scalar(u"select main_Name from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {TableId}).toString(),
+    EXPECT_EQ(saved.scalar(u"select main_Name from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {TableId})
+                  .toString(),
               u"再改"_s);
-    EXPECT_EQ(saved.scalar(u"select conf_EditDate from zl_config"_s).toString(), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(saved.scalar(u"select conf_EditDate from zl_config"_s).toString(),
+              QDate::currentDate().toString(Qt::ISODate));
 }
 
 TEST_F(ProjectSessionTest, SaveAsDeclinedOverwriteWritesNothing)
@@ -253,7 +271,8 @@ TEST_F(ProjectSessionTest, BackupWritesACompleteCopyWithoutTouchingTheFlag)
     DbConnection backup;
     ASSERT_TRUE(backup.open(target, true));
     EXPECT_EQ(backup.scalar(u"select conf_IOrder from zl_config"_s).toInt(), 1);
-    EXPECT_TRUE(backup.scalar(u"select conf_EditDate from zl_config"_s).isNull()) << "a backup does not stamp";
+    EXPECT_TRUE(backup.scalar(u"select conf_EditDate from zl_config"_s).isNull())
+        << "a backup does not stamp";
 }
 
 TEST_F(ProjectSessionTest, WorkingCopyHeldByAnotherWindowIsInUse)
@@ -277,3 +296,47 @@ TEST_F(ProjectSessionTest, WorkingCopyHeldByAnotherWindowIsInUse)
     EXPECT_EQ(second.open(projectPath, prompter), ProjectSession::OpenStatus::Opened);
     EXPECT_NE(first.workingCopyPath(), second.workingCopyPath());
 }
+
+namespace {
+
+// A project shown in a window is never written over: not by another window's 另存为, not by the
+// wizard, not by that other window's save.
+TEST_F(ProjectSessionTest, NoWriterReplacesAProjectThatAWindowHasOpen)
+{
+    ScriptedPrompter prompter;
+    ProjectSession shown(tempDir());
+    ASSERT_EQ(shown.open(projectPath, prompter), ProjectSession::OpenStatus::Opened);
+    EXPECT_TRUE(shown.holdsProjectFile());
+    const QByteArray before = bytesOf(projectPath);
+
+    const QString otherPath = dir.filePath(u"另一个.zlpk"_s);
+    ASSERT_TRUE(ProjectBuilder::build(otherPath, sampleNodes()));
+    ProjectSession other(tempDir());
+    ASSERT_EQ(other.open(otherPath, prompter), ProjectSession::OpenStatus::Opened);
+    prompter.pushSaveFile(projectPath);
+    prompter.push(Answer::Yes); // even a yes to "覆盖否" would not do it
+    EXPECT_FALSE(other.saveAs(prompter));
+    ASSERT_FALSE(prompter.warned().isEmpty());
+    EXPECT_TRUE(prompter.warned().last().contains(u"已在窗口中打开"_s));
+    EXPECT_TRUE(prompter.warned().last().contains(QDir::toNativeSeparators(projectPath)));
+    EXPECT_EQ(other.projectPath(), otherPath) << "the window stays on its own file";
+    EXPECT_EQ(bytesOf(projectPath), before);
+
+    // The same file in a second window: it opens, says so, and may only save elsewhere.
+    ProjectSession second(tempDir());
+    second.setClock([] { return QDateTime::currentDateTime().addSecs(7); });
+    ASSERT_EQ(second.open(projectPath, prompter), ProjectSession::OpenStatus::Opened);
+    EXPECT_FALSE(second.holdsProjectFile());
+    EXPECT_TRUE(prompter.warned().last().contains(u"另一个窗口"_s));
+    ASSERT_TRUE(second.connection().execute(u"update zl_config set conf_IOrder = 1"_s));
+    EXPECT_FALSE(second.save(prompter));
+    EXPECT_EQ(bytesOf(projectPath), before);
+
+    // The first window's own save goes through, and once it closes the file is free again.
+    ASSERT_TRUE(shown.connection().execute(u"update zl_config set conf_IOrder = 1"_s));
+    EXPECT_TRUE(shown.save(prompter));
+    shown.close();
+    EXPECT_TRUE(second.save(prompter));
+}
+
+} // namespace

@@ -26,10 +26,10 @@ using Answer = Prompter::Answer;
 
 namespace {
 
-QStringList namesOf(const QList<WizardNode> &nodes)
+QStringList namesOf(const QList<NodeRow> &nodes)
 {
     QStringList names;
-    for (const WizardNode &node : nodes)
+    for (const NodeRow &node : nodes)
         names << node.name;
     return names;
 }
@@ -202,7 +202,7 @@ TEST_F(ProjectWizardTest, StructureLeavesOutHiddenNodesAndTheNewProjectHasNoneOf
                            u"混凝土结构"_s, u"模板安装"_s, u"模板安装检验批"_s, u"砌体结构"_s, u"屋面"_s}));
     EXPECT_EQ(wizard->parents(), (QList<int>{-1, 0, 1, 2, 0, 4, 5, 6, 4, 0}));
     EXPECT_EQ(wizard->nodes().at(7).level, 4);
-    EXPECT_EQ(wizard->nodes().at(2).type, 1);
+    EXPECT_EQ(wizard->nodes().at(2).kind, NodeKind::Template);
 
     ScriptedPrompter prompter;
     const auto result = wizard->finish(allTicked(*wizard), prompter);

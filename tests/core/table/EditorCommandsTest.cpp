@@ -223,7 +223,7 @@ TEST(SheetCleanup, BatchPictureClearingLeavesFloatingPictures)
     EXPECT_FALSE(workbook.hasImage(inCell));
     EXPECT_FALSE(workbook.hasImage(inCell2));
     EXPECT_TRUE(workbook.hasImage(floating));
-    EXPECT_EQ(workbook.floatingImageNames(1), seal.name);
+    EXPECT_EQ(workbook.floatingImageNames(1), QStringList{seal.name});
     workbook.undo();
     EXPECT_TRUE(workbook.cell(1, 2, 2).image.isSet());
     EXPECT_TRUE(workbook.hasImage(inCell2));

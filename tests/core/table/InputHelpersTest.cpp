@@ -42,7 +42,8 @@ TEST(SymbolPages, PagesFromAGbkSettingFileFifteenToARow)
     EXPECT_EQ(SymbolPages::commonLocations(path), (QStringList{u"一层"_s, u"二层"_s, u"屋面"_s}));
 
     // No file: empty pages, still all of them.
-    const QList<SymbolPages::Page> none = SymbolPages::load(dir.filePath(u"missing.ini"_s), SymbolPages::Dialog::Naming);
+    const QList<SymbolPages::Page> none =
+        SymbolPages::load(dir.filePath(u"missing.ini"_s), SymbolPages::Dialog::Naming);
     EXPECT_EQ(none.size(), 7);
     EXPECT_TRUE(none.at(1).symbols.isEmpty());
 }
@@ -50,8 +51,8 @@ TEST(SymbolPages, PagesFromAGbkSettingFileFifteenToARow)
 TEST(GridEdits, InsertPlacesSizesAndSheetSize)
 {
     Workbook workbook;
-    workbook.setRowCount(0, 11);  // rows 1..10
-    workbook.setColCount(0, 6);   // columns 1..5
+    workbook.setRowCount(0, 11); // rows 1..10
+    workbook.setColCount(0, 6);  // columns 1..5
     workbook.setCellText(0, 1, 10, u"last"_s);
     workbook.setCellText(0, 1, 2, u"second"_s);
 
@@ -65,7 +66,7 @@ TEST(GridEdits, InsertPlacesSizesAndSheetSize)
     EXPECT_FALSE(GridEdits::insertRows(workbook, 0, 1, 0, GridEdits::Place::AtCurrent));
 
     ASSERT_TRUE(GridEdits::setRowHeights(workbook, 0, 1, 2, 10, GridEdits::Unit::Millimetres));
-    EXPECT_EQ(workbook.sheet(0).rowHeight(2), 38);  // 10 mm at 96 dpi
+    EXPECT_EQ(workbook.sheet(0).rowHeight(2), 38); // 10 mm at 96 dpi
     ASSERT_TRUE(GridEdits::setColumnWidths(workbook, 0, 3, 3, 55, GridEdits::Unit::Pixels));
     EXPECT_EQ(workbook.sheet(0).columnWidth(3), 55);
     EXPECT_NEAR(GridEdits::pixelsToMillimetres(96), 25.4, 1e-9);
@@ -77,7 +78,7 @@ TEST(GridEdits, InsertPlacesSizesAndSheetSize)
     EXPECT_EQ(workbook.rowCount(0), 15) << "the sheet size is one undo step";
 }
 
-TEST(AttachDocument, InstructionsRoundTripThroughTheNodeAndTheFolderGoes)
+TEST(AttachDocument, InstructionsRoundTripThroughTheNodeAndUnreadableBytesAreKept)
 {
     TempProgramDir dir;
     const QString path = dir.filePath(u"p.zlpk"_s);
@@ -85,21 +86,32 @@ TEST(AttachDocument, InstructionsRoundTripThroughTheNodeAndTheFolderGoes)
     ASSERT_TRUE(ProjectBuilder::build(path, {{u"001"_s, u"模板"_s, 1, true, node}}));
     DbConnection db;
     ASSERT_TRUE(db.open(path));
-    const QString temp = dir.filePath(u"temp"_s);
     {
-        AttachDocument attach(db, node, temp);
+        AttachDocument attach(db, node);
         Workbook workbook;
         ASSERT_TRUE(attach.load(workbook));
         EXPECT_EQ(workbook.sheetCount(), 1) << "an empty stream opens as an empty grid";
         workbook.setCellText(0, 1, 1, u"填表说明：按实测填写"_s);
         ASSERT_TRUE(attach.store(workbook));
-        EXPECT_TRUE(QFile::exists(attach.filePath()));
     }
-    EXPECT_FALSE(QDir(temp + u"/AttechCell"_s).exists());
-    AttachDocument again(db, node, temp);
+    AttachDocument again(db, node);
     Workbook reread;
     ASSERT_TRUE(again.load(reread));
     EXPECT_EQ(reread.cell(0, 1, 1).text, u"填表说明：按实测填写"_s);
+
+    const QByteArray garbage("not a workbook at all");
+    ASSERT_TRUE(db.execute(u"update zl_ManagerInfo set main_AttachStream = ? where main_ManagerInfoID = ?"_s,
+                           {garbage, node}));
+    AttachDocument damaged(db, node);
+    Workbook shown;
+    QString error;
+    EXPECT_FALSE(damaged.load(shown, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(damaged.store(shown)) << "an unreadable stream is never overwritten";
+    EXPECT_EQ(
+        db.scalar(u"select main_AttachStream from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {node})
+            .toByteArray(),
+        garbage);
 }
 
 TEST(NoteMarkers, ListStartsWithTheClassAndEndsWithTheCount)

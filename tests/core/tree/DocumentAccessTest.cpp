@@ -1,7 +1,7 @@
 // Who may change the shown document, and the number a table carries among its siblings.
 #include "core/tree/DocumentAccess.h"
-#include "core/tree/DocumentTreeLoader.h"
 #include "TreeProject.h"
+#include "core/tree/DocumentTreeLoader.h"
 
 using namespace tessel;
 using namespace tessel::test;
@@ -15,20 +15,20 @@ class DocumentAccessTest : public TreeProject
 
 TEST(DocumentAccess, TablesAreAlwaysEditableTemplatesOnlyWithASwitchOn)
 {
-    constexpr int Directory = DocumentTreeLoader::Directory;
-    constexpr int Template = DocumentTreeLoader::Template;
-    constexpr int Table = DocumentTreeLoader::Table;
+    constexpr NodeKind Directory = NodeKind::Directory;
+    constexpr NodeKind Template = NodeKind::Template;
+    constexpr NodeKind Table = NodeKind::Table;
     const struct
     {
-        int type;
+        NodeKind kind;
         bool mode, toggle, editable;
     } cases[] = {
-        {Table, false, false, true},     {Table, true, true, true},       {Template, false, false, false},
-        {Template, true, false, true},   {Template, false, true, true},   {Directory, true, true, false},
+        {Table, false, false, true},   {Table, true, true, true},     {Template, false, false, false},
+        {Template, true, false, true}, {Template, false, true, true}, {Directory, true, true, false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DocumentAccess::isEditable(c.type, c.mode, c.toggle), c.editable)
-            << c.type << ' ' << c.mode << ' ' << c.toggle;
+        EXPECT_EQ(DocumentAccess::isEditable(c.kind, c.mode, c.toggle), c.editable)
+            << storedNodeKind(c.kind) << ' ' << c.mode << ' ' << c.toggle;
 }
 
 TEST_F(DocumentAccessTest, SequenceNumbersCountVisibleSiblingsAndLetAGeneratedRecordBeZero)

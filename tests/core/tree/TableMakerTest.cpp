@@ -2,6 +2,8 @@
 
 #include "core/shell/Progress.h"
 #include "core/tree/TableMaker.h"
+#include "core/workbook/Workbook.h"
+#include "core/workbook/WorkbookCodec.h"
 
 using namespace tessel;
 using namespace tessel::test;
@@ -9,6 +11,25 @@ using namespace Qt::StringLiterals;
 using Status = TreeEditResult::Status;
 
 namespace {
+
+QByteArray workbookWith(const QString &text)
+{
+    Workbook workbook;
+    workbook.setCellText(0, 1, 1, text);
+    return WorkbookCodec::encode(workbook.data());
+}
+
+QByteArray templateDocument()
+{
+    static const QByteArray bytes = workbookWith(u"template document"_s);
+    return bytes;
+}
+
+QByteArray filledTable()
+{
+    static const QByteArray bytes = workbookWith(u"filled table"_s);
+    return bytes;
+}
 
 class RecordingProgress : public Progress
 {
@@ -28,9 +49,9 @@ protected:
     {
         build({{u"001"_s, u"工程"_s, 0},
                {u"001001"_s, u"主体检验批"_s, 0},
-               {u"001001001"_s, u"钢筋模板"_s, 1, true, {}, QByteArray("template document")},
+               {u"001001001"_s, u"钢筋模板"_s, 1, true, {}, templateDocument()},
                {u"001001001001"_s, u"旧表"_s, 2, false},
-               {u"001001001002"_s, u"一层"_s, 2, true, {}, QByteArray("filled table")},
+               {u"001001001002"_s, u"一层"_s, 2, true, {}, filledTable()},
                {u"001002"_s, u"资料"_s, 0},
                {u"001002001"_s, u"资料模板"_s, 1},
                {u"002"_s, u"顶层模板"_s, 1}});
@@ -84,19 +105,19 @@ TEST_F(TableMakerTest, BatchCreationMakesOneTableForEveryNonEmptyLine)
     EXPECT_EQ(progress.log, (QStringList{u"begin 正在创建表格,请稍候... 2"_s, u"step 二层"_s,
                                          u"step 三层 \"东\""_s, u"end"_s}));
 
-    const TreeNodeRow &first = made.nodes.at(0);
+    const NodeRow &first = made.nodes.at(0);
     EXPECT_EQ(first.idxCode, u"001001001003"_s); // hidden children count
     EXPECT_EQ(first.parentId, templateId);
-    EXPECT_EQ(first.type, 2);
+    EXPECT_EQ(first.kind, NodeKind::Table);
     EXPECT_EQ(first.code, u"A01"_s);
     EXPECT_EQ(first.flag, 3);
     EXPECT_EQ(made.nodes.at(1).idxCode, u"001001001004"_s);
     EXPECT_EQ(column(made.nodes.at(1).id, u"main_Name"_s).toString(), u"三层 \"东\""_s);
     EXPECT_EQ(column(first.id, u"main_Iorder"_s).toInt(), 3);
     EXPECT_EQ(column(first.id, u"main_EditDate"_s).toString(), u"2024-03-09"_s);
-    EXPECT_EQ(column(first.id, u"main_FileStream"_s).toByteArray(), QByteArray("template document"));
+    EXPECT_EQ(column(first.id, u"main_FileStream"_s).toByteArray(), templateDocument());
     EXPECT_TRUE(isShown(first.id));
-    for (const TreeNodeRow &row : made.nodes) {
+    for (const NodeRow &row : made.nodes) {
         EXPECT_EQ(rows(u"zl_CellInfo"_s, u"clif_ManagerInfoID"_s, row.id), 1);
         EXPECT_EQ(rows(u"zl_StandardSet"_s, u"stse_ManagerInfoID"_s, row.id), 1);
         EXPECT_EQ(rows(u"zl_CellBhSet"_s, u"cbse_ManagerInfoID"_s, row.id), 1);
@@ -118,11 +139,11 @@ TEST_F(TableMakerTest, CloneCopiesTheTableAndItsRowsBesideIt)
     EXPECT_EQ(progress.log.first(), u"begin 正在克隆表格,请稍候... 2"_s);
     EXPECT_EQ(clones.nodes.at(0).idxCode, u"001001001003"_s);
     EXPECT_EQ(clones.nodes.at(1).idxCode, u"001001001004"_s);
-    for (const TreeNodeRow &clone : clones.nodes) {
+    for (const NodeRow &clone : clones.nodes) {
         SCOPED_TRACE(clone.name.toStdString());
         EXPECT_EQ(clone.parentId, templateId);
-        EXPECT_EQ(clone.type, 2);
-        EXPECT_EQ(column(clone.id, u"main_FileStream"_s).toByteArray(), QByteArray("filled table"));
+        EXPECT_EQ(clone.kind, NodeKind::Table);
+        EXPECT_EQ(column(clone.id, u"main_FileStream"_s).toByteArray(), filledTable());
         EXPECT_EQ(column(clone.id, u"main_EditDate"_s).toString(), u"2024-03-09"_s);
         EXPECT_EQ(count(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ? and clif_Row = 9"_s,
                         {clone.id}),
@@ -147,7 +168,7 @@ TEST_F(TableMakerTest, RefillReplacesTheTablesRowsAndDocumentWithTheTemplates)
 {
     const TreeEditResult refilled = TableMaker::refillFromTemplate(db, tableId);
     ASSERT_TRUE(refilled.ok()) << refilled.error.toStdString();
-    EXPECT_EQ(column(tableId, u"main_FileStream"_s).toByteArray(), QByteArray("template document"));
+    EXPECT_EQ(column(tableId, u"main_FileStream"_s).toByteArray(), templateDocument());
     EXPECT_EQ(
         count(u"select count(*) from zl_CellInfo where clif_ManagerInfoID = ? and clif_Row = 9"_s, {tableId}),
         0);

@@ -58,7 +58,7 @@ TEST_F(TemplateVisibilityTest, ListsDirectoriesAndTemplatesAndShowsTheTickedHidd
     TemplateVisibility::Data data;
     ASSERT_TRUE(TemplateVisibility::load(db, data));
     QStringList names;
-    for (const TreeNodeRow &row : std::as_const(data.rows))
+    for (const NodeRow &row : std::as_const(data.rows))
         names << row.name;
     EXPECT_EQ(names,
               (QStringList{u"工程"_s, u"隐藏目录"_s, u"隐藏模板"_s, u"可见模板"_s, u"另一个隐藏模板"_s}));

@@ -39,10 +39,10 @@ TEST_F(TreeEditorTest, NewDirectoryCountsHiddenSiblingsForItsCode)
     const TreeEditResult top = TreeEditor::newDirectory(db, {}, u"新目录"_s);
     ASSERT_TRUE(top.ok()) << top.error.toStdString();
     ASSERT_EQ(top.nodes.size(), 1);
-    const TreeNodeRow &row = top.nodes.first();
+    const NodeRow &row = top.nodes.first();
     EXPECT_EQ(row.idxCode, u"003"_s);
     EXPECT_EQ(row.parentId, PositionCode::RootParentId);
-    EXPECT_EQ(row.type, 0);
+    EXPECT_EQ(row.kind, NodeKind::Directory);
     EXPECT_EQ(row.id.size(), 36);
     EXPECT_EQ(column(row.id, u"main_Iorder"_s).toInt(), 3);
     EXPECT_TRUE(isShown(row.id));
@@ -66,7 +66,7 @@ TEST_F(TreeEditorTest, NewTemplateTakesTheBlankDocumentWhenItExists)
 
     const TreeEditResult withDocument = TreeEditor::newTemplate(db, id(u"001"_s), u"空白模板"_s, back);
     ASSERT_TRUE(withDocument.ok());
-    EXPECT_EQ(withDocument.nodes.first().type, 1);
+    EXPECT_EQ(withDocument.nodes.first().kind, NodeKind::Template);
     EXPECT_EQ(withDocument.nodes.first().idxCode, u"001002"_s);
     EXPECT_EQ(column(withDocument.nodes.first().id, u"main_FileStream"_s).toByteArray(),
               QByteArray("blank document"));
@@ -189,10 +189,10 @@ TEST_F(TreeEditorTest, MoveSwapsWithTheVisibleSiblingAndCarriesAllDescendants)
     const TreeEditResult moved = TreeEditor::moveDown(db, first);
     ASSERT_TRUE(moved.ok()) << moved.error.toStdString();
     EXPECT_EQ(moved.nodes.size(), 6); // both nodes and their four descendants
-    EXPECT_EQ(outline(), (QStringList{u"001 工程"_s, u"001001 丙"_s, u"001001001 丙的模板"_s,
-                                      u"001002 -隐藏的乙"_s, u"001003 甲"_s, u"001003001 甲的模板"_s,
-                                      u"001003001001 甲的表"_s,
-                                      u"001003002 -甲的隐藏模板"_s})); // hidden descendants move along
+    EXPECT_EQ(outline(),
+              (QStringList{u"001 工程"_s, u"001001 丙"_s, u"001001001 丙的模板"_s, u"001002 -隐藏的乙"_s,
+                           u"001003 甲"_s, u"001003001 甲的模板"_s, u"001003001001 甲的表"_s,
+                           u"001003002 -甲的隐藏模板"_s})); // hidden descendants move along
     EXPECT_EQ(column(first, u"main_Iorder"_s).toInt(), 3);
     EXPECT_EQ(column(last, u"main_Iorder"_s).toInt(), 1);
 
@@ -225,10 +225,10 @@ TEST_F(TreeEditorTest, PasteGoesIntoADirectoryOrBesideATemplateButNotOntoATable)
     ASSERT_EQ(beside.nodes.size(), 2);
     EXPECT_EQ(beside.nodes.at(0).idxCode, u"001001003"_s); // after the hidden 002
     EXPECT_EQ(beside.nodes.at(1).idxCode, u"001001004"_s);
-    const TreeNodeRow &copy = beside.nodes.first();
+    const NodeRow &copy = beside.nodes.first();
     EXPECT_EQ(copy.parentId, id(u"001001"_s));
     EXPECT_EQ(copy.name, u"模板"_s);
-    EXPECT_EQ(copy.type, 1);
+    EXPECT_EQ(copy.kind, NodeKind::Template);
     EXPECT_NE(copy.id, source);
     EXPECT_EQ(column(copy.id, u"main_FileStream"_s).toByteArray(), QByteArray("template document"));
     EXPECT_EQ(column(copy.id, u"main_Iorder"_s).toInt(), 3);
@@ -264,30 +264,31 @@ TEST_F(TreeEditorTest, NodeTypeChangesKeepTheStructureRules)
     struct Case
     {
         const char16_t *code;
-        int newType;
+        NodeKind newKind;
         Status expected;
     };
     const Case cases[] = {
-        {u"002001", 1, Status::NotAllowed},  // a template with a directory child, again a template
-        {u"002002", 2, Status::HasChildren}, // a node with children cannot become a table
-        {u"003001", 0, Status::NotAllowed},  // a directory must not hang under a template
-        {u"003001", 1, Status::NotAllowed},  // nor a template without children
-        {u"002002", 1, Status::Done},        // a directory holding tables becomes a template
-        {u"002003", 2, Status::Done},        // hidden children do not count
-        {u"001", 0, Status::Done},           // top-level nodes may be directories
-        {u"003", 1, Status::Done},           // a template with table children stays valid
-        {u"003", 7, Status::NotAllowed},
+        {u"002001", NodeKind::Template,
+         Status::NotAllowed}, // a template with a directory child, again a template
+        {u"002002", NodeKind::Table, Status::HasChildren},    // a node with children cannot become a table
+        {u"003001", NodeKind::Directory, Status::NotAllowed}, // a directory must not hang under a template
+        {u"003001", NodeKind::Template, Status::NotAllowed},  // nor a template without children
+        {u"002002", NodeKind::Template, Status::Done},        // a directory holding tables becomes a template
+        {u"002003", NodeKind::Table, Status::Done},           // hidden children do not count
+        {u"001", NodeKind::Directory, Status::Done},          // top-level nodes may be directories
+        {u"003", NodeKind::Template, Status::Done},           // a template with table children stays valid
     };
     for (const Case &c : cases) {
         const QString code = QString::fromUtf16(c.code);
-        SCOPED_TRACE(code.toStdString() + " -> " + std::to_string(c.newType));
+        SCOPED_TRACE(code.toStdString() + " -> " + std::to_string(storedNodeKind(c.newKind)));
         const QString node = id(code);
         const int before = column(node, u"main_Type"_s).toInt();
-        const TreeEditResult result = TreeEditor::changeType(db, node, c.newType);
+        const TreeEditResult result = TreeEditor::changeKind(db, node, c.newKind);
         EXPECT_EQ(result.status, c.expected);
-        EXPECT_EQ(column(node, u"main_Type"_s).toInt(), c.expected == Status::Done ? c.newType : before);
+        EXPECT_EQ(column(node, u"main_Type"_s).toInt(),
+                  c.expected == Status::Done ? storedNodeKind(c.newKind) : before);
         if (c.expected == Status::Done)
-            EXPECT_EQ(result.nodes.first().type, c.newType);
+            EXPECT_EQ(result.nodes.first().kind, c.newKind);
     }
 }
 
@@ -300,7 +301,7 @@ TEST_F(TreeEditorTest, FindListsVisibleNodesInTreeOrder)
            {u"002"_s, u"一层板"_s, 0}});
     const auto names = [&](const QString &text) {
         QStringList list;
-        for (const TreeNodeRow &row : TreeEditor::findByName(db, text))
+        for (const NodeRow &row : TreeEditor::findByName(db, text))
             list << row.name;
         return list;
     };
@@ -310,7 +311,7 @@ TEST_F(TreeEditorTest, FindListsVisibleNodesInTreeOrder)
               (QStringList{u"一层梁"_s, u"一层柱 \"A\""_s, u"一层板"_s})); // "_" is a wildcard
     EXPECT_TRUE(names(u"  "_s).isEmpty());
     EXPECT_TRUE(names(u"没有"_s).isEmpty());
-    const QList<TreeNodeRow> rows = TreeEditor::findByName(db, u"梁"_s);
+    const QList<NodeRow> rows = TreeEditor::findByName(db, u"梁"_s);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().id, id(u"001001"_s));
 }

@@ -1,5 +1,6 @@
 #include "WorkbookFixtures.h"
 
+#include "core/workbook/MarkerFills.h"
 #include "core/workbook/SheetPainter.h"
 #include "core/workbook/WorkbookData.h"
 
@@ -110,6 +111,35 @@ TEST(SheetPainter, paintsBackColourBorderAndTextInsideTheCell)
     EXPECT_GT(image.ink(cellRect.adjusted(0, 0, -40, 0)), 20);
     const int total = image.ink(QRect(-Margin, -Margin, 1000, 1000));
     EXPECT_EQ(image.ink(cellRect), total);
+}
+
+// The fills that mark bound cells on screen are no part of the printed form; a user's fill is.
+TEST(SheetPainter, markerFillsShowOnScreenOnlyAndChosenFillsEverywhere)
+{
+    WorkbookData data = formData();
+    data.palette = {MarkerFills::ProjectInformation, Yellow};
+    Cell bound = textCell(QString());
+    bound.note = u"工程名称"_s;
+    bound.format.backColor = 0;
+    data.sheets[0].setCell(1, 1, bound);
+    Cell chosen = textCell(QString());
+    chosen.format.backColor = 1;
+    data.sheets[0].setCell(2, 1, chosen);
+
+    const Canvas printed = paint(data, CellRange(1, 1, 2, 1));
+    EXPECT_EQ(printed.at(40, 15), Paper) << "print, preview and export paint the marker white";
+    EXPECT_EQ(printed.at(120, 15), Yellow);
+
+    SheetPainter::Options screen;
+    screen.markerFills = true;
+    SheetPainter painter(data, screen);
+    QImage image(200, 40, QImage::Format_RGB32);
+    image.fill(Paper);
+    QPainter p(&image);
+    painter.paint(&p, 0, CellRange(1, 1, 2, 1));
+    p.end();
+    EXPECT_EQ(image.pixel(40, 15), MarkerFills::ProjectInformation);
+    EXPECT_EQ(image.pixel(120, 15), Yellow);
 }
 
 // Each cell edge is drawn once and neighbouring edges join into long lines: what shows must stay

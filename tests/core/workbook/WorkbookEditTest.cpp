@@ -23,12 +23,12 @@ TEST(WorkbookFind, FindsWholeCellsFromTheCurrentCellAndSelectsTheMergedRange)
     wb.setCellText(0, 5, 9, u"日   期 "_s); // not a whole-cell match
     wb.resetHistory();
 
-    ASSERT_TRUE(wb.find(u"日   期"_s, 1, 0, 1, 2));
+    ASSERT_TRUE(wb.find(u"日   期"_s));
     EXPECT_EQ(wb.selection(0), CellRange(2, 3, 3, 3));
     EXPECT_EQ(wb.currentCell(0), (CellPos{2, 3}));
     // From the last cell the search wraps to the top.
     wb.setCurrentCell(0, wb.colCount(0) - 1, wb.rowCount(0) - 1);
-    ASSERT_TRUE(wb.find(u"天  气"_s, 0, 0, 0, 2));
+    ASSERT_TRUE(wb.find(u"天  气"_s));
     EXPECT_EQ(wb.selection(0), CellRange(6, 2));
     // Searching again finds the same single hit.
     ASSERT_TRUE(wb.find(u"天  气"_s));
@@ -37,16 +37,6 @@ TEST(WorkbookFind, FindsWholeCellsFromTheCurrentCellAndSelectsTheMergedRange)
     EXPECT_FALSE(wb.find(u"日"_s));
     EXPECT_FALSE(wb.find(QString()));
     EXPECT_EQ(wb.selection(0), CellRange(6, 2));
-    EXPECT_FALSE(wb.isModified());
-}
-
-TEST(WorkbookFind, RangeOperationAsksViewsToRedrawAndChangesNothing)
-{
-    Workbook wb;
-    QSignalSpy refresh(&wb, &Workbook::refreshRequested);
-    wb.refreshRange(3, 4, 2, 6); // col1, row1, row2, col2
-    ASSERT_EQ(refresh.size(), 1);
-    EXPECT_EQ(refresh[0][1].value<CellRange>(), CellRange(3, 2, 6, 4));
     EXPECT_FALSE(wb.isModified());
 }
 
@@ -151,7 +141,7 @@ TEST(WorkbookImages, FloatingImagesByName)
     ASSERT_TRUE(wb.addFloatingImage(0, {u"img9"_s, index, 3, 3, 0, 0, 30, 20}));
     EXPECT_FALSE(wb.addFloatingImage(0, {u"img0"_s, index, 4, 4, 0, 0, 30, 20}));
     EXPECT_FALSE(wb.addFloatingImage(0, {u"nowhere"_s, index, 40, 4, 0, 0, 30, 20}));
-    EXPECT_EQ(wb.floatingImageNames(0), u"img0|img9"_s);
+    EXPECT_EQ(wb.floatingImageNames(0), QStringList({u"img0"_s, u"img9"_s}));
     ASSERT_TRUE(wb.moveFloatingImage(0, u"img9"_s, 5, 6, 3, 4, 31, 21));
     const FloatingImage *moved = wb.sheet(0).floatingImage(u"img9"_s);
     ASSERT_NE(moved, nullptr);
@@ -159,7 +149,7 @@ TEST(WorkbookImages, FloatingImagesByName)
     EXPECT_FALSE(wb.moveFloatingImage(0, u"gone"_s, 5, 6, 0, 0, 1, 1));
     ASSERT_TRUE(wb.deleteFloatingImage(0, u"img0"_s));
     EXPECT_FALSE(wb.deleteFloatingImage(0, u"img0"_s));
-    EXPECT_EQ(wb.floatingImageNames(0), u"img9"_s);
+    EXPECT_EQ(wb.floatingImageNames(0), QStringList{u"img9"_s});
     EXPECT_TRUE(wb.floatingImageNames(1).isEmpty());
 }
 

@@ -160,12 +160,12 @@ TEST_F(WorkbookUndo, EveryCommandAppliesUndoesAndRedoes)
          [](Workbook &w) {
              return w.addFloatingImage(0, {u"img2"_s, 2, 1, 1, 0, 0, 10, 10});
          },
-         [](const Workbook &w) { return w.floatingImageNames(0) == u"img0|seal|img2"_s; }},
+         [](const Workbook &w) { return w.floatingImageNames(0).join(u'|') == u"img0|seal|img2"_s; }},
         {"move floating image",
          [](Workbook &w) { return w.moveFloatingImage(0, u"seal"_s, 4, 5, 1, 2, 30, 40); },
          [](const Workbook &w) { return w.sheet(0).floatingImage(u"seal"_s)->row == 5; }},
         {"delete floating image", [](Workbook &w) { return w.deleteFloatingImage(0, u"img0"_s); },
-         [](const Workbook &w) { return w.floatingImageNames(0) == u"seal"_s; }},
+         [](const Workbook &w) { return w.floatingImageNames(0) == QStringList{u"seal"_s}; }},
         {"cut", [](Workbook &w) { return !w.cut(0, CellRange(3, 4, 5, 6)).isEmpty(); },
          [](const Workbook &w) { return w.cell(0, 3, 4).isEmpty() && w.mergeRange(0, 4, 5).isSingleCell(); }},
         {"paste", [](Workbook &w) { return w.paste(0, 10, 10, w.copy(0, CellRange(1, 1, 5, 6))); },
