@@ -23,7 +23,8 @@ ModalWatchdog::~ModalWatchdog()
 void ModalWatchdog::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == m_current)
+    if (!modal || modal == m_current ||
+        m_tolerated.contains(QString::fromLatin1(modal->metaObject()->className())))
         return;
     m_current = modal;
     m_seen << QString::fromLatin1(modal->metaObject()->className());

@@ -25,6 +25,9 @@ public:
     ~ModalWatchdog() override;
 
     void expect(Handler handler) { m_handlers.enqueue(std::move(handler)); }
+    // Modal windows of that class are left alone: they close by themselves (progress windows
+    // over work on another thread).
+    void tolerate(const QString &className) { m_tolerated << className; }
     int pending() const { return int(m_handlers.size()); }
     const QStringList &seen() const { return m_seen; }
 
@@ -34,6 +37,7 @@ private:
     QTimer m_timer;
     QQueue<Handler> m_handlers;
     QStringList m_seen;
+    QStringList m_tolerated;
     QWidget *m_current = nullptr;
 };
 

@@ -1,24 +1,19 @@
 #include "core/shell/ProcessRunner.h"
 
-#include <QProcess>
+#include "core/shell/LimitedProcess.h"
 
 namespace tessel {
 
 bool ProcessRunner::run(const QString &program, const QStringList &arguments, int *exitCode, int timeoutMs)
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.start();
-    if (!process.waitForStarted())
+    LimitedProcess::Options options;
+    options.timeoutMs = timeoutMs;
+    options.captureOutput = false;
+    const LimitedProcess::Result result = LimitedProcess::run(program, arguments, options);
+    if (result.status != LimitedProcess::Status::Finished && result.status != LimitedProcess::Status::Crashed)
         return false;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
     if (exitCode)
-        *exitCode = process.exitCode();
+        *exitCode = result.exitCode;
     return true;
 }
 

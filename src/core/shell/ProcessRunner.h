@@ -19,9 +19,10 @@ using ProgramRunner = std::function<bool(const QString &program, const QStringLi
 class ProcessRunner
 {
 public:
-    // Runs the program and blocks until it ends or `timeoutMs` passes (-1: no limit; the program is
-    // killed at the limit). No events are processed meanwhile, so use it off the GUI thread or
-    // where nothing else may happen. False when it cannot be started or ran past the limit.
+    // Runs the program and blocks until it ends or `timeoutMs` passes (-1: no limit; at the limit
+    // the program and whatever it started are ended, see LimitedProcess). No events are processed meanwhile,
+    // so use it off the GUI thread or where nothing else may happen. False when it cannot be started or ran
+    // past the limit.
     static bool run(const QString &program, const QStringList &arguments, int *exitCode = nullptr,
                     int timeoutMs = -1);
     // run() as a ProgramRunner.

@@ -14,6 +14,7 @@
 #include "gui/frame/ProjectCommandHandler.h"
 #include "gui/frame/SealCommandHandler.h"
 #include "gui/frame/RecordsCommandHandler.h"
+#include "gui/frame/TechDocsCommandHandler.h"
 #include "gui/frame/ToolCommandHandler.h"
 #include "gui/shell/MessageBoxPrompter.h"
 #include "gui/shell/RibbonBar.h"
@@ -66,6 +67,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     m_editorHandler = new EditorCommandHandler(*this);
     new SealCommandHandler(*this); // owned by the window
     m_recordsHandler = new RecordsCommandHandler(*this);
+    m_techDocsHandler = new TechDocsCommandHandler(*this);
     // The find window and other go-to senders talk to whichever project window is active.
     TFindCellDlg::setNavigatorProvider([this]() -> NodeNavigator * { return activeProjectWindow(); });
     m_endpoint = new OpenRequestServer(this);

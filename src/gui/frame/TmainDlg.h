@@ -19,6 +19,7 @@ class MessageBoxPrompter;
 class OnlineCommandHandler;
 class OpenRequestServer;
 class ProjectCommandHandler;
+class TechDocsCommandHandler;
 class Prompter;
 class RecordsCommandHandler;
 class RibbonBar;
@@ -51,6 +52,7 @@ public:
     OnlineCommandHandler &onlineHandler() const { return *m_onlineHandler; }
     EditorCommandHandler &editorHandler() const { return *m_editorHandler; }
     RecordsCommandHandler &recordsHandler() const { return *m_recordsHandler; }
+    TechDocsCommandHandler &techDocsHandler() const { return *m_techDocsHandler; }
     TSystemInfo &windowRegistry() { return m_registry; }
     QAction *action(const QString &name) const;
     QString statusText(int panel) const;
@@ -97,6 +99,7 @@ private:
     OnlineCommandHandler *m_onlineHandler = nullptr;
     EditorCommandHandler *m_editorHandler = nullptr;
     RecordsCommandHandler *m_recordsHandler = nullptr;
+    TechDocsCommandHandler *m_techDocsHandler = nullptr;
     OpenRequestServer *m_endpoint = nullptr;
     QString m_endpointName;
     QMetaObject::Connection m_idle;
