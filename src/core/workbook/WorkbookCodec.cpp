@@ -21,7 +21,7 @@ namespace {
 
 constexpr int HeaderSize = 8 + 2 + 4;
 // Per-sheet limits beyond the grid's own.
-constexpr qsizetype MaxMerges = 20000;
+constexpr qsizetype MaxMerges = Sheet::MaxMerges;
 constexpr qsizetype MaxFloatingImages = 10000;
 constexpr qsizetype MaxListItems = 10000;
 constexpr qsizetype MaxFormats = 1000000;
@@ -583,6 +583,7 @@ private:
     QCborStreamReader m_r;
     QString m_error;
     qint64 m_items = 0;
+    qint64 m_cells = 0;
     int m_depth = 0;
     int m_colors = 0;
     int m_fonts = 0;
@@ -810,12 +811,16 @@ bool Decoder::readSheet(Sheet *sheet)
 bool Decoder::readCells(Sheet *sheet)
 {
     qint64 count = -1;
-    if (!enterArray(u"cell list"_s, qint64(sheet->colCount()) * sheet->rowCount(), &count))
+    if (!enterArray(u"cell list"_s, std::min(qint64(sheet->colCount()) * sheet->rowCount(), WorkbookData::MaxCells),
+                    &count))
         return false;
     if (count > 0)
         sheet->reserveCells(int(count));
-    while (hasNext())
+    while (hasNext()) {
+        if (++m_cells > WorkbookData::MaxCells)
+            return fail(u"the workbook holds more than %1 cells"_s.arg(WorkbookData::MaxCells));
         readCell(sheet);
+    }
     return leave();
 }
 

@@ -5,6 +5,7 @@
 #include "core/workbook/ExcelUnits.h"
 #include "core/workbook/FontSubstitution.h"
 #include "core/workbook/PaperSize.h"
+#include "core/workbook/SheetExtent.h"
 #include "core/workbook/SheetGeometry.h"
 #include "core/workbook/SheetPaginator.h"
 #include "core/workbook/SheetPainter.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 
 #include <xlsxwriter.h>
 
@@ -122,13 +124,15 @@ public:
     {}
 
     lxw_error writeSheet(int index, const QString &name);
+    // Set when a sheet was refused for its size (the lxw_error then says only "parameter").
+    const QString &limitError() const { return m_limitError; }
 
 private:
     lxw_format *format(const CellFormat &f);
     lxw_color_t color(int index, lxw_color_t fallback) const;
     const PreparedImage &image(int index);
     void writeSizes(lxw_worksheet *ws, const Sheet &sheet);
-    lxw_error writeCells(lxw_worksheet *ws, const Sheet &sheet);
+    lxw_error writeCells(lxw_worksheet *ws, const Sheet &sheet, const SheetGeometry &geometry);
     lxw_error writeCell(lxw_worksheet *ws, int col, int row, const Cell &cell);
     lxw_error writeImages(lxw_worksheet *ws, const Sheet &sheet, const SheetGeometry &geometry);
     lxw_error insertImage(lxw_worksheet *ws, const SheetGeometry &geometry, int imageIndex,
@@ -139,6 +143,7 @@ private:
     const WorkbookData &m_data;
     QHash<QByteArray, lxw_format *> m_formats;
     QHash<int, PreparedImage> m_images;
+    QString m_limitError;
 };
 
 lxw_color_t XlsxWriterSession::color(int index, lxw_color_t fallback) const
@@ -311,24 +316,43 @@ lxw_error XlsxWriterSession::writeCell(lxw_worksheet *ws, int col, int row, cons
     return worksheet_write_string(ws, r, c, utf8(cell.text).constData(), fmt);
 }
 
-lxw_error XlsxWriterSession::writeCells(lxw_worksheet *ws, const Sheet &sheet)
+lxw_error XlsxWriterSession::writeCells(lxw_worksheet *ws, const Sheet &sheet, const SheetGeometry &geometry)
 {
+    // Merges reach only as far as the cells that hold something: every cell under a merge is
+    // written, so a merge over empty cells would otherwise cost a write per empty cell.
+    const std::optional<CellRange> area = SheetExtent::contentArea(sheet, geometry);
+    QList<CellRange> merges;
+    qint64 cells = sheet.storedCellCount();
+    for (const CellRange &m : sheet.merges()) {
+        const std::optional<CellRange> kept = area ? SheetExtent::clipped(m, *area) : std::nullopt;
+        if (!kept || kept->isSingleCell())
+            continue;
+        merges.append(*kept);
+        cells += qint64(kept->columnCount()) * kept->rowCount();
+    }
+    if (cells > WorkbookData::MaxCells) {
+        m_limitError = u"the sheet \"%1\" has more than %2 cells to write"_s.arg(sheet.label())
+                           .arg(WorkbookData::MaxCells);
+        return LXW_ERROR_PARAMETER_VALIDATION;
+    }
     // Merges first: libxlsxwriter fills a merged range with the top-left's format, then every
     // cell of it is written again with its own, so only the outline keeps its borders.
-    for (const CellRange &m : sheet.merges()) {
-        if (m.isSingleCell())
-            continue;
+    QSet<quint32> covered;
+    for (const CellRange &m : std::as_const(merges)) {
         lxw_format *fmt = format(sheet.cell(m.col1, m.row1).format);
         if (lxw_error e = worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1),
                                                 lxw_row_t(m.row2 - 1), lxw_col_t(m.col2 - 1), "", fmt))
             return e;
-        for (int row = m.row1; row <= m.row2; ++row)
-            for (int col = m.col1; col <= m.col2; ++col)
+        for (int row = m.row1; row <= m.row2; ++row) {
+            for (int col = m.col1; col <= m.col2; ++col) {
+                covered.insert(Sheet::key(col, row));
                 if (lxw_error e = writeCell(ws, col, row, sheet.cell(col, row)))
                     return e;
+            }
+        }
     }
     for (const CellPos &pos : sheet.usedCells()) {
-        if (pos.col < 1 || pos.row < 1 || !sheet.mergeRange(pos.col, pos.row).isSingleCell())
+        if (pos.col < 1 || pos.row < 1 || covered.contains(Sheet::key(pos.col, pos.row)))
             continue;
         if (lxw_error e = writeCell(ws, pos.col, pos.row, sheet.cell(pos.col, pos.row)))
             return e;
@@ -409,7 +433,7 @@ lxw_error XlsxWriterSession::writeSheet(int index, const QString &name)
         return LXW_ERROR_SHEETNAME_ALREADY_USED;
     const SheetGeometry geometry(sheet);
     writeSizes(ws, sheet);
-    if (lxw_error e = writeCells(ws, sheet))
+    if (lxw_error e = writeCells(ws, sheet, geometry))
         return e;
     if (lxw_error e = writeImages(ws, sheet, geometry))
         return e;
@@ -465,6 +489,7 @@ bool XlsxExporter::write(const QString &path, const WorkbookData &data, const Op
         return fail(u"cannot create %1"_s.arg(path));
 
     lxw_error result = LXW_NO_ERROR;
+    QString limitError;
     {
         XlsxWriterSession session(workbook, data);
         QStringList taken;
@@ -472,12 +497,15 @@ bool XlsxExporter::write(const QString &path, const WorkbookData &data, const Op
             if (options.sheet < 0 || options.sheet == i)
                 result = session.writeSheet(i, sheetName(data.sheets[i].label(), &taken));
         }
+        limitError = session.limitError();
     }
     const lxw_error closed = workbook_close(workbook); // also frees the workbook
     if (result == LXW_NO_ERROR)
         result = closed;
     if (result != LXW_NO_ERROR) {
         QFile::remove(staged);
+        if (!limitError.isEmpty())
+            return fail(u"cannot write %1: %2"_s.arg(path, limitError));
         return fail(u"cannot write %1: %2"_s.arg(path, QString::fromUtf8(lxw_strerror(result))));
     }
     return SafeFile::commit(staged, path, error);

@@ -4,8 +4,8 @@
 #include "core/shell/IniFile.h"
 #include "core/shell/ProcessRunner.h"
 #include "core/shell/Prompter.h"
-#include "core/shell/ShellUtils.h"
 #include "core/store/ProjectFileName.h"
+#include "core/store/StrayFileSweeper.h"
 #include "gui/frame/MainCommands.h"
 #include "gui/frame/TmainDlg.h"
 #include "gui/shell/RibbonApplicationMenu.h"
@@ -204,7 +204,8 @@ bool ProjectCommandHandler::confirmExit()
         window->closeForExit();
     m_backupTimer.stop();
     ProcessRunner::stopWaiting();
-    ShellUtils::deleteFolderTree(m_main.settings().tempDir());
+    // Another Tessel may still work in the temp folder, and copies may wait for recovery.
+    StrayFileSweeper::clearTempFolder(m_main.settings().tempDir());
     return true;
 }
 

@@ -20,6 +20,7 @@ class OnlineCommandHandler;
 class OpenRequestServer;
 class ProjectCommandHandler;
 class Prompter;
+class RecoveryHandler;
 class RibbonBar;
 class ToolCommandHandler;
 class TZlInfoEditDlg;
@@ -49,6 +50,7 @@ public:
     ToolCommandHandler &toolHandler() const { return *m_toolHandler; }
     OnlineCommandHandler &onlineHandler() const { return *m_onlineHandler; }
     EditorCommandHandler &editorHandler() const { return *m_editorHandler; }
+    RecoveryHandler &recoveryHandler() const { return *m_recoveryHandler; }
     TSystemInfo &windowRegistry() { return m_registry; }
     QAction *action(const QString &name) const;
     QString statusText(int panel) const;
@@ -59,8 +61,9 @@ public:
     QList<TZlInfoEditDlg *> projectWindows() const;
     TZlInfoEditDlg *activeProjectWindow() const;
     // Activates the window of that exact path, or opens the project in a new window; null when
-    // it could not be opened.
-    TZlInfoEditDlg *openProject(const QString &path);
+    // it could not be opened. With recoveredFrom (a working copy a dead run left, see
+    // RecoveryHandler) a new window opens that copy as the project, modified.
+    TZlInfoEditDlg *openProject(const QString &path, const QString &recoveredFrom = {});
 
     // Name of the local endpoint (set before the window is first shown; tests use their own).
     void setEndpointName(const QString &name) { m_endpointName = name; }
@@ -94,6 +97,7 @@ private:
     ToolCommandHandler *m_toolHandler = nullptr;
     OnlineCommandHandler *m_onlineHandler = nullptr;
     EditorCommandHandler *m_editorHandler = nullptr;
+    RecoveryHandler *m_recoveryHandler = nullptr;
     OpenRequestServer *m_endpoint = nullptr;
     QString m_endpointName;
     QMetaObject::Connection m_idle;
