@@ -39,7 +39,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     for (const FuzzTarget &target : FuzzTargets::all())
-        benchmark::RegisterBenchmark(("BM_FuzzRound/" + target.name).toStdString().c_str(), BM_FuzzRound,
+        benchmark::RegisterBenchmark(("BM_FuzzRound/" + target.name.toStdString()).c_str(), BM_FuzzRound,
                                      &target)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);

@@ -26,14 +26,17 @@ QString describe(const QList<FuzzFinding> &findings)
 int shortRoundInputs(const QString &target)
 {
     static const QHash<QString, int> inputs = {
-        {u"zlpk"_s, 60}, {u"xlsx"_s, 80}, {u"xlsx-part"_s, 80},
-        {u"xls"_s, 120}, {u"cll"_s, 120}, {u"cll-document"_s, 120},
+        {u"zlpk"_s, 60}, {u"xlsx"_s, 80},          {u"xlsx-part"_s, 80}, {u"xls"_s, 120},
+        {u"cll"_s, 120}, {u"cll-document"_s, 120}, {u"ini"_s, 150},      {u"formula"_s, 3000},
     };
     return inputs.value(target, 400);
 }
 
-class FuzzRound : public ::testing::TestWithParam<QString>
+// Targets by name (std::string, so that gtest names the cases readably).
+class FuzzRound : public ::testing::TestWithParam<std::string>
 {
+protected:
+    const FuzzTarget *target() const { return FuzzTargets::find(QString::fromStdString(GetParam())); }
 };
 
 } // namespace
@@ -42,7 +45,7 @@ class FuzzRound : public ::testing::TestWithParam<QString>
 // whatever is read keeps the limits and survives printing and export.
 TEST_P(FuzzRound, keepsEveryPromiseOnAFixedRound)
 {
-    const FuzzTarget *target = FuzzTargets::find(GetParam());
+    const FuzzTarget *target = this->target();
     ASSERT_NE(target, nullptr);
     FuzzRoundOptions options;
     options.inputs = shortRoundInputs(target->name);
@@ -59,7 +62,7 @@ TEST_P(FuzzRound, keepsEveryPromiseOnAFixedRound)
 // Inputs that once crashed, hung or ran over a budget stay fixed (tests/fuzz/fixtures/<target>).
 TEST_P(FuzzRound, fixturesKeepEveryPromise)
 {
-    const FuzzTarget *target = FuzzTargets::find(GetParam());
+    const FuzzTarget *target = this->target();
     ASSERT_NE(target, nullptr);
     for (const FuzzSeed &fixture : FuzzTargets::fixtures(target->name)) {
         SCOPED_TRACE(fixture.name.toStdString());
@@ -69,14 +72,19 @@ TEST_P(FuzzRound, fixturesKeepEveryPromise)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, FuzzRound, ::testing::ValuesIn([] {
-                             std::vector<QString> names;
-                             for (const FuzzTarget &target : FuzzTargets::all())
-                                 names.push_back(target.name);
-                             return names;
-                         }()),
-                         [](const ::testing::TestParamInfo<QString> &info) {
-                             return QString(info.param).replace(u'-', u'_').toStdString();
+std::vector<std::string> targetNames()
+{
+    std::vector<std::string> names;
+    for (const FuzzTarget &target : FuzzTargets::all())
+        names.push_back(target.name.toStdString());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, FuzzRound, ::testing::ValuesIn(targetNames()),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 // A finding is only worth keeping if its mutation number gives the same bytes everywhere.

@@ -2,7 +2,7 @@
 //
 //   tessel-fuzz --list
 //   tessel-fuzz --target NAME [--seconds N] [--first-mutation M] [--inputs N] [--out DIR]
-//               [--slow-ms MS] [--memory-mb MB] [--hang-seconds S]
+//               [--slow-ms MS] [--memory-mb MB] [--hang-seconds S]   (slow: CPU time of one input)
 //   tessel-fuzz --target NAME --replay FILE        (one file through the target, e.g. a finding)
 //
 // Findings (broken promises, slow or memory-hungry inputs) are written to DIR as
@@ -132,7 +132,7 @@ int main(int argc, char **argv)
                                             finding.detail));
     }
     print(
-        u"%1: %2 inputs (%3 accepted) in %4 s, %5 per second; slowest %6 ms (mutation %7); last mutation %8"_s
+        u"%1: %2 inputs (%3 accepted) in %4 s, %5 per second; slowest %6 ms of CPU (mutation %7); last mutation %8"_s
             .arg(report.target)
             .arg(report.inputs)
             .arg(report.accepted)

@@ -921,11 +921,13 @@ bool Decoder::readMerges(Sheet *sheet)
     }
     if (!leave())
         return false;
-    std::sort(merges.begin(), merges.end(),
-              [](const CellRange &x, const CellRange &y) { return x.row1 < y.row1; });
-    for (qsizetype i = 0; i < merges.size(); ++i)
-        for (qsizetype j = i + 1; j < merges.size() && merges[j].row1 <= merges[i].row2; ++j)
-            if (merges[i].intersects(merges[j]))
+    // The overlap check sorts a copy: the sheet keeps the file's order, so that a decoded
+    // workbook encodes to the same document again.
+    QList<CellRange> sorted = merges;
+    std::sort(sorted.begin(), sorted.end(), [](const CellRange &x, const CellRange &y) { return x.row1 < y.row1; });
+    for (qsizetype i = 0; i < sorted.size(); ++i)
+        for (qsizetype j = i + 1; j < sorted.size() && sorted[j].row1 <= sorted[i].row2; ++j)
+            if (sorted[i].intersects(sorted[j]))
                 return fail(u"merged ranges overlap"_s);
     for (const CellRange &r : merges)
         sheet->merge(r);

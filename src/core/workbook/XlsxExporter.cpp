@@ -111,9 +111,28 @@ bool writesAsNumber(const QString &text, double *value)
     return ok && std::isfinite(*value) && Cell::numberText(*value) == text;
 }
 
-QByteArray utf8(const QString &text)
+// XML 1.0 cannot carry U+FFFE, U+FFFF, half a surrogate pair or most control characters: one of
+// them in a name or a formula makes a package that no reader opens. libxlsxwriter escapes control
+// characters in cell strings itself (as _xHHHH_), so those keep theirs.
+bool xmlCannotCarry(const QString &text, qsizetype i, bool controlsEscaped)
 {
-    return text.left(MaxExcelText).toUtf8();
+    const char16_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c))
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (QChar::isLowSurrogate(c))
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return c == 0xFFFE || c == 0xFFFF || (!controlsEscaped && c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r');
+}
+
+QByteArray utf8(const QString &text, bool controlsEscaped = false)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (qsizetype i = 0; i < text.size() && clean.size() < MaxExcelText; ++i) {
+        if (!xmlCannotCarry(text, i, controlsEscaped))
+            clean += text[i];
+    }
+    return clean.toUtf8();
 }
 
 // One export run: formats are shared by every sheet of the file, pictures are prepared once.
@@ -173,7 +192,7 @@ lxw_format *XlsxWriterSession::format(const CellFormat &f)
     const QString fontName = f.font >= 0 && f.font < m_data.fonts.size()
                                  ? m_data.fonts[f.font]
                                  : FontSubstitution::defaultFontName();
-    format_set_font_name(fmt, fontName.toUtf8().constData());
+    format_set_font_name(fmt, utf8(fontName).constData());
     format_set_font_size(fmt, f.fontSize > 0 ? f.fontSize : SheetPainter::DefaultFontSize);
     if (f.fontStyle & CellFormat::Bold)
         format_set_bold(fmt);
@@ -313,7 +332,7 @@ lxw_error XlsxWriterSession::writeCell(lxw_worksheet *ws, int col, int row, cons
         return worksheet_write_blank(ws, r, c, fmt);
     if (writesAsNumber(cell.text, &number))
         return worksheet_write_number(ws, r, c, number, fmt);
-    return worksheet_write_string(ws, r, c, utf8(cell.text).constData(), fmt);
+    return worksheet_write_string(ws, r, c, utf8(cell.text, true).constData(), fmt);
 }
 
 lxw_error XlsxWriterSession::writeCells(lxw_worksheet *ws, const Sheet &sheet, const SheetGeometry &geometry)
@@ -371,7 +390,7 @@ lxw_error XlsxWriterSession::insertImage(lxw_worksheet *ws, const SheetGeometry 
     const int col = geometry.columnAt(int(topLeft.x()));
     const int row = geometry.rowAt(int(topLeft.y()));
     const QPoint cellOrigin = geometry.cellRect(col, row).topLeft();
-    const QByteArray description = name.toUtf8();
+    const QByteArray description = utf8(name);
     lxw_image_options options{};
     options.x_offset = int32_t(std::lround(topLeft.x() - cellOrigin.x()));
     options.y_offset = int32_t(std::lround(topLeft.y() - cellOrigin.y()));
@@ -449,8 +468,9 @@ QString XlsxExporter::sheetName(const QString &label, QStringList *taken)
 {
     static const QString forbidden = u"[]:*?/\\"_s;
     QString name;
-    for (const QChar ch : label)
-        name += forbidden.contains(ch) || ch.unicode() < 0x20 ? u'_' : ch;
+    for (qsizetype i = 0; i < label.size(); ++i)
+        name += forbidden.contains(label[i]) || label[i].unicode() < 0x20 || xmlCannotCarry(label, i, false) ? u'_'
+                                                                                                            : label[i];
     name = name.trimmed();
     if (name.startsWith(u'\''))
         name[0] = u'_';

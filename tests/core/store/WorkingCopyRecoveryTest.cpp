@@ -77,8 +77,9 @@ protected:
         const QString dead =
             QDir(tempDir()).filePath(tag + QFileInfo(session.workingCopyPath()).fileName().mid(4));
         for (const QString &suffix : {QString(), u"-journal"_s, u".origin"_s, u".snapshot"_s}) {
-            if (QFileInfo::exists(session.workingCopyPath() + suffix))
+            if (QFileInfo::exists(session.workingCopyPath() + suffix)) {
                 EXPECT_TRUE(QFile::copy(session.workingCopyPath() + suffix, dead + suffix));
+            }
         }
         return dead;
     }

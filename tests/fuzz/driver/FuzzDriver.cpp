@@ -41,6 +41,20 @@ qint64 FuzzDriver::peakMemoryKb()
     return 0;
 }
 
+qint64 FuzzDriver::cpuMs()
+{
+#if defined(Q_OS_UNIX)
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+#endif
+    static QElapsedTimer wall;
+    if (!wall.isValid())
+        wall.start();
+    return wall.elapsed();
+}
+
 QByteArray FuzzDriver::input(const FuzzTarget &target, const QList<FuzzSeed> &seeds, quint64 mutation)
 {
     if (seeds.isEmpty())
@@ -65,10 +79,9 @@ FuzzRoundReport FuzzDriver::run(const FuzzTarget &target, const FuzzRoundOptions
             options.started(mutation, bytes);
         scratch.clear();
         const qint64 memoryBefore = peakMemoryKb();
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 cpuBefore = cpuMs();
         const FuzzResult result = target.run(bytes, scratch);
-        const qint64 ms = clock.elapsed();
+        const qint64 ms = cpuMs() - cpuBefore;
         const qint64 grownMb = (peakMemoryKb() - memoryBefore) / 1024;
         ++report.inputs;
         report.accepted += result.accepted;
@@ -83,7 +96,7 @@ FuzzRoundReport FuzzDriver::run(const FuzzTarget &target, const FuzzRoundOptions
         for (const QString &defect : result.defects)
             found(FuzzFinding::Kind::Defect, defect);
         if (ms > options.slowMs)
-            found(FuzzFinding::Kind::Slow, QStringLiteral("%1 ms").arg(ms));
+            found(FuzzFinding::Kind::Slow, QStringLiteral("%1 ms of CPU time").arg(ms));
         if (grownMb > options.memoryMb)
             found(FuzzFinding::Kind::Memory, QStringLiteral("peak memory grew by %1 MB").arg(grownMb));
     };

@@ -41,7 +41,7 @@ struct FuzzRoundReport
     int inputs = 0;
     int accepted = 0;
     qint64 elapsedMs = 0;
-    qint64 slowestMs = 0;
+    qint64 slowestMs = 0; // CPU time of the slowest input
     quint64 slowestMutation = 0;
     quint64 lastMutation = 0;
     QList<FuzzFinding> findings;
@@ -53,7 +53,7 @@ struct FuzzRoundReport
 /**
  * Runs fuzz rounds: the target's corpus, then seeded mutations of it (mutation n damages corpus
  * entry n mod size with FuzzMutator seed n), each input read by the target in a fresh scratch
- * folder, timed and checked. Deterministic for a given first mutation and count, so a finding is
+ * folder, timed (CPU time) and checked. Deterministic for a given first mutation and count, so a finding is
  * reproduced by its target and mutation number. Crashes and hangs end the process; the caller
  * traces them through FuzzRoundOptions::started.
  */
@@ -65,6 +65,9 @@ public:
     static QByteArray input(const FuzzTarget &target, const QList<FuzzSeed> &seeds, quint64 mutation);
     // Peak resident memory of this process so far, in kilobytes (0 where unknown).
     static qint64 peakMemoryKb();
+    // CPU time of this process so far, in milliseconds: a budget in CPU time holds on a shared
+    // machine whose disk makes every flush wait (wall time where unknown).
+    static qint64 cpuMs();
 };
 
 } // namespace tessel::fuzz

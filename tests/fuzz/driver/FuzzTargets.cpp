@@ -70,8 +70,8 @@ void useWorkbook(const WorkbookData &data, const FuzzScratch &scratch, bool read
     result.check(exported || !error.isEmpty(), u".xlsx export failed without a reason"_s);
     if (exported) {
         WorkbookData back;
-        result.check(XlsxImporter::read(scratch.filePath(u"out.xlsx"_s), &back, &error),
-                     u"an exported .xlsx does not read back: "_s + error);
+        const bool readBack = XlsxImporter::read(scratch.filePath(u"out.xlsx"_s), &back, &error);
+        result.check(readBack, u"an exported .xlsx does not read back: "_s + error);
     }
 }
 
