@@ -17,10 +17,10 @@ namespace {
 
 // Excel files are recognised by their content, so a workbook under the wrong extension still
 // converts.
-bool readExcel(const QString &path, Workbook &workbook, QString *error)
+bool readExcel(const QString &path, Workbook &workbook, QString *error, QStringList *notes)
 {
     WorkbookData data;
-    if (!ExcelImporter::read(path, &data, error))
+    if (!ExcelImporter::read(path, &data, error, notes))
         return false;
     workbook.load(data);
     return true;

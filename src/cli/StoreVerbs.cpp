@@ -8,12 +8,12 @@
 #include "core/store/ProjectSchema.h"
 #include "core/store/ProjectSession.h"
 #include "core/tree/DocumentTreeLoader.h"
+#include "core/tree/ProjectIntegrityCheck.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlQuery>
 
 using namespace tessel;
 using namespace tessel::cli;
@@ -176,24 +176,18 @@ int runCheck(const QStringList &args, const QString &, CliIo &io)
     DbConnection db;
     if (!openProject(a.file, db, io))
         return ExitFailure;
-    QSqlQuery query;
-    QStringList problems;
-    if (!db.select(query, QStringLiteral("pragma integrity_check"))) {
-        problems << db.lastError();
-    } else {
-        while (query.next()) {
-            if (query.value(0).toString() != QLatin1String("ok"))
-                problems << query.value(0).toString();
-        }
-    }
-    const int version = ProjectSchema::fileVersion(db);
+    const ProjectIntegrityCheck::Result result = ProjectIntegrityCheck::run(db);
     QString text = QStringLiteral("integrity: %1\n")
-                       .arg(problems.isEmpty() ? QStringLiteral("ok") : problems.join(u'\n'));
-    text += QStringLiteral("schema version: %1\n").arg(version);
+                       .arg(result.databaseProblems.isEmpty() ? QStringLiteral("ok")
+                                                              : result.databaseProblems.join(u'\n'));
+    text += QStringLiteral("schema version: %1\n").arg(result.schemaVersion);
+    text += QStringLiteral("documents: %1, unreadable: %2\n").arg(result.documents).arg(result.damaged.size());
+    for (const ProjectIntegrityCheck::Damage &damage : result.damaged)
+        text += QStringLiteral("unreadable: ") + ProjectIntegrityCheck::describe(damage) + u'\n';
     io.out(text);
-    if (version > ProjectSchema::FileVersion)
+    if (result.schemaVersion > ProjectSchema::FileVersion)
         io.err(QStringLiteral("低版本不能打开高版本。\n"));
-    return problems.isEmpty() && version <= ProjectSchema::FileVersion ? ExitOk : ExitFailure;
+    return result.ok() ? ExitOk : ExitFailure;
 }
 
 const CliVerb info(QStringLiteral("info"), QStringLiteral("info FILE [--json]"), runInfo);

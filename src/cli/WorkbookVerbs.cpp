@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool readCll(const QString &path, Workbook &workbook, QString *error)
+bool readCll(const QString &path, Workbook &workbook, QString *error, QStringList *)
 {
     return workbook.open(path, QString(), error);
 }
@@ -76,8 +76,11 @@ int runDump(const QStringList &args, const QString &, CliIo &io)
         return ExitUsage;
     Workbook workbook;
     QString error;
-    if (!reported(format->read(file, workbook, &error), error, io))
+    QStringList notes;
+    if (!reported(format->read(file, workbook, &error, &notes), error, io))
         return ExitFailure;
+    for (const QString &note : std::as_const(notes))
+        io.err(file + u": "_s + note + u'\n');
     if (json)
         io.out(
             QString::fromUtf8(QJsonDocument(WorkbookDump::toJson(workbook)).toJson(QJsonDocument::Indented)));
@@ -96,8 +99,11 @@ int convertOne(const QString &in, const QString &out, CliIo &io)
         return ExitUsage;
     Workbook workbook;
     QString error;
-    if (!reported(source->read(in, workbook, &error), error, io) ||
-        !reported(target->write(out, workbook, &error), error, io))
+    QStringList notes;
+    const bool read = reported(source->read(in, workbook, &error, &notes), error, io);
+    for (const QString &note : std::as_const(notes))
+        io.err(in + u": "_s + note + u'\n');
+    if (!read || !reported(target->write(out, workbook, &error), error, io))
         return ExitFailure;
     return ExitOk;
 }

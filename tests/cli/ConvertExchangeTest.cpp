@@ -6,6 +6,7 @@
 #include "core/workbook/XlsxImporter.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -149,4 +150,21 @@ TEST(ConvertExchange, ManyFilesInOneRunKeepTheirNamesAndReportTheBadOne)
 
     EXPECT_EQ(cli(home, {u"convert"_s, u"--to"_s, u"doc"_s, u"--outdir"_s, out, a}).exitCode, 2);
     EXPECT_EQ(cli(home, {u"convert"_s, u"--outdir"_s, out, a}).exitCode, 2);
+}
+
+// The 14 KB .xls whose duplicated chunk makes merges over A1:IV49409 converts to a short PDF and
+// a small .xlsx, and says what it left out.
+TEST(ConvertExchange, theDuplicatedChunkXlsConvertsWithAReport)
+{
+    TempProgramDir home;
+    for (const QString &extension : {u"pdf"_s, u"xlsx"_s}) {
+        SCOPED_TRACE(extension.toStdString());
+        const QString target = home.filePath(u"dupchunk."_s + extension);
+        const CliRunner::Result r = cli(home, {u"convert"_s, corpus("xls/poi-61287-dupchunk.xls"), target});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(
+            u"poi-61287-dupchunk.xls: sheet \"第一页\": the merge A1:IV19969 over 5112064 cells was left out"_s))
+            << r.err.toStdString();
+        EXPECT_LT(QFileInfo(target).size(), 512 * 1024);
+    }
 }

@@ -81,7 +81,7 @@ TEST_F(StoreVerbs, UpgradeBringsAVersionOneFileToNineAndCheckConfirms)
 
     const CliRunner::Result checked = cli({u"check"_s, path});
     EXPECT_EQ(checked.exitCode, 0);
-    EXPECT_EQ(checked.out, u"integrity: ok\nschema version: 9\n"_s);
+    EXPECT_EQ(checked.out, u"integrity: ok\nschema version: 9\ndocuments: 0, unreadable: 0\n"_s);
     // The tree survived the round trip through the working copy, with the root renamed after the file.
     EXPECT_EQ(cli({u"tree"_s, path}).out.section(u'\n', 0, 0), u"旧 [目录]"_s);
 }
@@ -121,4 +121,28 @@ TEST_F(StoreVerbs, ErrorsAndUsage)
     DbConnection db;
     ASSERT_TRUE(db.open(tooNew, true));
     EXPECT_EQ(ProjectSchema::fileVersion(db), 10) << "a refused upgrade leaves the file as it was";
+}
+
+// A table whose workbook is random bytes: the database itself is sound, the check still fails and
+// names the table by its position code.
+TEST_F(StoreVerbs, CheckNamesTablesWhoseWorkbooksCannotBeRead)
+{
+    const QString path = home.filePath(u"p.zlpk"_s);
+    const QByteArray random = QByteArray::fromHex("8d3f11e07a5c92b4").repeated(64);
+    QList<NodeSpec> spec = nodes();
+    spec.append({u"001001002"_s, u"损坏表"_s, 2, true, {}, random});
+    ASSERT_TRUE(ProjectBuilder::build(path, spec));
+    {
+        DbConnection db;
+        ASSERT_TRUE(db.open(path));
+        ASSERT_TRUE(db.execute(u"update zl_ManagerInfo set main_AttachStream = ? where main_Name = ?"_s,
+                               {random, u"甲一"_s}));
+    }
+    const CliRunner::Result r = cli({u"check"_s, path});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.startsWith(u"integrity: ok\nschema version: 9\ndocuments: 2, unreadable: 2\n"_s))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(u"unreadable: 001001 甲一 [模板] 填表说明: not a readable workbook"_s)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(u"unreadable: 001001002 损坏表 [表格] 工作簿: not a readable workbook"_s))
+        << r.out.toStdString();
 }

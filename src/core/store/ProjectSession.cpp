@@ -9,7 +9,9 @@
 #include "core/store/PositionCode.h"
 #include "core/store/ProjectFileName.h"
 #include "core/store/ProjectSchema.h"
+#include "core/store/StrayFileSweeper.h"
 #include "core/store/TemplateTypes.h"
+#include "core/store/WorkingCopyRecord.h"
 
 #include <QDate>
 #include <QFile>
@@ -41,7 +43,19 @@ void ProjectSession::setModified(bool modified)
     if (m_info.modified == modified)
         return;
     m_info.modified = modified;
+    writeRecord();
     emit modifiedChanged(modified);
+}
+
+void ProjectSession::writeRecord()
+{
+    if (!m_recording)
+        return;
+    WorkingCopyRecord record;
+    WorkingCopyRecord::read(m_workingCopyPath, &record);
+    record.projectPath = m_projectPath;
+    record.modified = m_info.modified;
+    WorkingCopyRecord::write(m_workingCopyPath, record);
 }
 
 ProjectSession::OpenStatus ProjectSession::fail(OpenStatus status)
@@ -53,8 +67,11 @@ ProjectSession::OpenStatus ProjectSession::fail(OpenStatus status)
 ProjectSession::OpenStatus ProjectSession::open(const QString &path, Prompter &prompter)
 {
     close();
+    const QString source = std::exchange(m_recoverFrom, QString());
     m_projectPath = path;
     ShellUtils::ensureFolder(m_tempDir);
+    StrayFileSweeper::sweepTempFolder(m_tempDir);
+    StrayFileSweeper::sweepBeside(path);
     m_workingCopyPath = workingCopyPathFor(m_tempDir, path, m_clock());
 
     if (ShellUtils::fileInUse(m_workingCopyPath)) {
@@ -63,7 +80,7 @@ ProjectSession::OpenStatus ProjectSession::open(const QString &path, Prompter &p
         return fail(OpenStatus::InUse);
     }
     QFile::remove(m_workingCopyPath);
-    if (!m_lock.acquire(m_workingCopyPath) || !QFile::copy(path, m_workingCopyPath)) {
+    if (!m_lock.acquire(m_workingCopyPath) || !QFile::copy(source.isEmpty() ? path : source, m_workingCopyPath)) {
         prompter.warn(QStringLiteral("文件格式不正确"));
         return fail(OpenStatus::BadFormat);
     }
@@ -96,8 +113,12 @@ ProjectSession::OpenStatus ProjectSession::open(const QString &path, Prompter &p
     }
     readTemplateInfo();
     // Purge, root naming and upgrade live only in the working copy: an untouched project needs
-    // no save question.
-    setModified(false);
+    // no save question. A recovered copy holds what was never saved.
+    m_recording = m_recoverable;
+    const bool recovered = !source.isEmpty();
+    if (m_info.modified == recovered)
+        writeRecord(); // setModified() writes it only on a change
+    setModified(recovered);
     if (!m_projectLock.acquire(path) && OpenProjects::isOpenElsewhere(path))
         prompter.warn(QStringLiteral(
             "此工程已在另一个窗口中打开。本窗口中的修改不能保存到这个文件，只能另存为其他文件。"));
@@ -170,6 +191,9 @@ bool ProjectSession::writeCopyTo(const QString &target, QString *error)
         return false;
     }
     const QString staged = SafeFile::stagingPath(target);
+    // Held until renamed, so that another Tessel sweeping this folder leaves it alone.
+    FileLock stagedLock;
+    stagedLock.acquire(staged);
     // The copy comes straight from the live connection, so it is consistent even while the working
     // copy stays open: page by page when there is little to compact (about the cost of copying the
     // file), compacted when deletions left much free space; a plain file copy is the fallback.
@@ -184,7 +208,10 @@ bool ProjectSession::writeCopyTo(const QString &target, QString *error)
             return false;
         }
     }
-    return SafeFile::commit(staged, target, error);
+    const bool committed = SafeFile::commit(staged, target, error);
+    stagedLock.release();
+    StrayFileSweeper::sweepBeside(target);
+    return committed;
 }
 
 bool ProjectSession::reportWriteFailure(const QString &target, Prompter &prompter)
@@ -226,6 +253,7 @@ bool ProjectSession::saveAs(Prompter &prompter)
     m_projectLock.release();
     m_projectLock.acquire(name);
     m_projectPath = name;
+    writeRecord();
     emit projectPathChanged(name);
     return true;
 }
@@ -268,10 +296,12 @@ ProjectSession::CloseDecision ProjectSession::closeQuery(Prompter &prompter,
 
 void ProjectSession::close()
 {
+    m_recording = false;
     m_db.close();
     if (!m_workingCopyPath.isEmpty() && m_lock.isAcquired()) {
         QFile::remove(m_workingCopyPath);
         QFile::remove(m_workingCopyPath + QStringLiteral("-journal"));
+        WorkingCopyRecord::remove(m_workingCopyPath);
     }
     m_lock.release();
     m_projectLock.release();

@@ -19,6 +19,10 @@ class Prompter;
  * working copy in the program temp directory, checks, purges and upgrades the copy and connects
  * to it; every change goes to the copy; save() writes a compacted copy back over the file
  * atomically; close() discards the copy. Messages for the user go through the Prompter.
+ *
+ * Killed runs leave files behind: open() and every save sweep them (StrayFileSweeper), and a
+ * recoverable session (the program's windows) keeps a WorkingCopyRecord beside its working copy
+ * so that WorkingCopyRecovery can give the copy back after a crash.
  */
 class ProjectSession : public QObject
 {
@@ -87,6 +91,11 @@ public:
                                       const QDateTime &now);
     // The clock that tags working copy names (tests pin it to make two opens collide).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Keep a recovery record while open (the program's windows; the command line does not).
+    void setRecoverable(bool recoverable) { m_recoverable = recoverable; }
+    // The next open() starts from this working copy of a dead run (see WorkingCopyRecovery)
+    // instead of the project file, and the project opens modified.
+    void recoverFrom(const QString &workingCopy) { m_recoverFrom = workingCopy; }
 
 signals:
     void modifiedChanged(bool modified);
@@ -98,6 +107,7 @@ private:
     bool readSoftwareVersion(int *softwareVersion);
     OpenStatus fail(OpenStatus status);
     bool reportWriteFailure(const QString &target, Prompter &prompter);
+    void writeRecord();
 
     QString m_tempDir;
     QString m_projectPath;
@@ -111,6 +121,9 @@ private:
     int m_evaluationMethod = 0;
     int m_treePage = 0;
     int m_upgradedFrom = ProjectSchema::FileVersion;
+    bool m_recoverable = false;
+    bool m_recording = false; // open and recoverable: the record follows every change
+    QString m_recoverFrom;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };
 

@@ -499,7 +499,8 @@ bool BiffWorkbookReader::readSheet(const QByteArray &stream, qsizetype offset, S
                 const int row2 = std::min(MaxRow, u16(d, at + 2) + 1);
                 const int col1 = u16(d, at + 4) + 1;
                 const int col2 = std::min(MaxCol, u16(d, at + 6) + 1);
-                if (row1 <= row2 && col1 <= col2)
+                // One beyond the limit is enough for XlsImporter to refuse the sheet.
+                if (row1 <= row2 && col1 <= col2 && layout->merges.size() <= Sheet::MaxMerges)
                     layout->merges.append(CellRange(col1, row1, col2, row2));
             }
             break;

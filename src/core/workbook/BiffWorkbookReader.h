@@ -29,8 +29,10 @@ struct WorkbookData;
  * BIFF5 (Excel 5 and 95) files give their values, sizes and print settings but not the look
  * of their cells (its style records are laid out differently). Older versions and encrypted
  * files are refused. Every record length
- * and index is checked; a damaged record ends the reading of its sheet, never the program. Read
- * once, then ask.
+ * and index is checked; a damaged record ends the reading of its sheet, never the program.
+ * Bounds: the stream is read whole (CompoundFile::MaxFileBytes); a sheet stops at 4 million
+ * styled or valued positions and keeps at most Sheet::MaxMerges + 1 merges (XlsImporter refuses
+ * more), so time and memory grow with the records. Read once, then ask.
  */
 class BiffWorkbookReader
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tessel {
 
@@ -15,7 +16,9 @@ struct WorkbookData;
 class ExcelImporter
 {
 public:
-    static bool read(const QString &path, WorkbookData *out, QString *error = nullptr);
+    // notes, when given, receives what was left out of an otherwise readable file.
+    static bool read(const QString &path, WorkbookData *out, QString *error = nullptr,
+                     QStringList *notes = nullptr);
 };
 
 } // namespace tessel

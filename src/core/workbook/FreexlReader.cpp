@@ -94,6 +94,7 @@ bool FreexlReader::read(const QString &path, WorkbookData *out, QString *error)
         return fail(u"the workbook has too many sheets"_s);
 
     WorkbookData data;
+    qint64 cellCount = 0;
     for (unsigned short index = 0; index < sheetCount; ++index) {
         const char *name = nullptr;
         unsigned int rows = 0;
@@ -117,6 +118,8 @@ bool FreexlReader::read(const QString &path, WorkbookData *out, QString *error)
                     continue;
                 if (isDate)
                     cell.format.formatCode = CellFormat::DateFormat;
+                if (++cellCount > WorkbookData::MaxCells)
+                    return fail(u"the workbook holds more than %1 cells"_s.arg(WorkbookData::MaxCells));
                 cells.append({CellPos{col + 1, int(row) + 1}, cell});
                 lastCol = std::max(lastCol, col + 1);
                 lastRow = std::max(lastRow, int(row) + 1);

@@ -42,6 +42,8 @@ public:
     static constexpr int DefaultColumnWidth = 72; // pixels
     static constexpr int HeaderColumnWidth = 40;  // pixels, column 0
     static constexpr int MaxSize = 4096;          // largest row height or column width, pixels
+    // Merged ranges per sheet: merging and finding a cell's merge are linear in the merges.
+    static constexpr int MaxMerges = 20000;
 
     Sheet();
     Sheet(const QString &label, int colCount, int rowCount);

@@ -2,6 +2,7 @@
 
 #include "core/workbook/PaperSize.h"
 #include "core/workbook/Sheet.h"
+#include "core/workbook/SheetExtent.h"
 #include "core/workbook/SheetGeometry.h"
 
 #include <algorithm>
@@ -13,14 +14,6 @@ namespace tessel {
 namespace {
 
 constexpr double PixelsPerMm = 96.0 / 25.4;
-
-bool showsSomething(const Cell &cell)
-{
-    const CellFormat &f = cell.format;
-    return !cell.text.isEmpty() || cell.image.isSet() || cell.controlKind == Cell::ControlCheckBox ||
-           f.backColor >= 0 || f.diagonalUp.isVisible() || f.diagonalDown.isVisible() ||
-           std::any_of(f.sides.begin(), f.sides.end(), [](const CellBorder &b) { return b.isVisible(); });
-}
 
 // Cuts lines first..last into pages of at most `room` pixels. A page ends at the last line that
 // cuts no merged span, as long as that still fills half the page; spans that start the page or
@@ -103,30 +96,7 @@ QSizeF SheetPaginator::contentSize(const PrintSettings &settings)
 
 std::optional<CellRange> SheetPaginator::printArea(const Sheet &sheet, const SheetGeometry &geometry)
 {
-    int lastCol = 0;
-    int lastRow = 0;
-    auto extend = [&](int col, int row) {
-        lastCol = std::max(lastCol, col);
-        lastRow = std::max(lastRow, row);
-    };
-    for (const CellPos &pos : sheet.usedCells()) {
-        if (showsSomething(sheet.cell(pos.col, pos.row)))
-            extend(pos.col, pos.row);
-    }
-    for (const CellRange &merge : sheet.merges()) {
-        if (showsSomething(sheet.cell(merge.col1, merge.row1)))
-            extend(merge.col2, merge.row2);
-    }
-    for (const FloatingImage &image : sheet.floatingImages()) {
-        const QPoint origin = geometry.cellRect(image.col, image.row).topLeft() + QPoint(image.x, image.y);
-        extend(geometry.columnAt(origin.x() + std::max(0, image.width - 1)),
-               geometry.rowAt(origin.y() + std::max(0, image.height - 1)));
-    }
-    lastCol = std::min(lastCol, geometry.columnCount());
-    lastRow = std::min(lastRow, geometry.rowCount());
-    if (lastCol < 1 || lastRow < 1)
-        return std::nullopt;
-    return CellRange(1, 1, lastCol, lastRow);
+    return SheetExtent::contentArea(sheet, geometry);
 }
 
 QList<CellRange> SheetPaginator::pages(const Sheet &sheet, const SheetGeometry &geometry)
@@ -138,17 +108,23 @@ QList<CellRange> SheetPaginator::pages(const Sheet &sheet, const SheetGeometry &
     QList<std::pair<int, int>> colSpans;
     QList<std::pair<int, int>> rowSpans;
     for (const CellRange &merge : sheet.merges()) {
-        colSpans.append({merge.col1, merge.col2});
-        rowSpans.append({merge.row1, merge.row2});
+        if (const std::optional<CellRange> kept = SheetExtent::clipped(merge, *area)) {
+            colSpans.append({kept->col1, kept->col2});
+            rowSpans.append({kept->row1, kept->row2});
+        }
     }
     const auto columns = splitAxis(
         area->col1, area->col2, room.width(), [&](int col) { return geometry.columnWidth(col); }, colSpans);
     const auto rows = splitAxis(
         area->row1, area->row2, room.height(), [&](int row) { return geometry.rowHeight(row); }, rowSpans);
     QList<CellRange> pages;
-    for (const auto &[col1, col2] : columns)
-        for (const auto &[row1, row2] : rows)
+    for (const auto &[col1, col2] : columns) {
+        for (const auto &[row1, row2] : rows) {
             pages.append(CellRange(col1, row1, col2, row2));
+            if (pages.size() > MaxPages)
+                return pages;
+        }
+    }
     return pages;
 }
 

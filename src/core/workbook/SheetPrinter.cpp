@@ -64,7 +64,15 @@ SheetPrinter::Result SheetPrinter::print(QPagedPaintDevice *device, const Workbo
             result.error = u"no sheet %1 in the workbook"_s.arg(sheet);
             return result;
         }
-        for (const CellRange &range : SheetPaginator::pages(data.sheets[sheet], sheetPainter.geometry(sheet)))
+        const QList<CellRange> pages =
+            SheetPaginator::pages(data.sheets[sheet], sheetPainter.geometry(sheet));
+        if (pages.size() > SheetPaginator::MaxPages) {
+            result.error = u"the sheet \"%1\" would print more than %2 pages; nothing was printed"_s
+                               .arg(data.sheets[sheet].label())
+                               .arg(SheetPaginator::MaxPages);
+            return result;
+        }
+        for (const CellRange &range : pages)
             plan.append({sheet, range});
     }
 

@@ -15,7 +15,9 @@ struct WorkbookData;
  * a QPrinter (supplied by the GUI) for paper and print preview. Each sheet is paginated by its
  * own print settings (SheetPaginator) and painted by SheetPainter; every page takes its sheet's
  * paper, orientation and margins. A sheet that shows nothing gives no page; when no sheet shows
- * anything, one empty page is printed so the output is never an empty document.
+ * anything, one empty page is printed so the output is never an empty document. A sheet of more
+ * than SheetPaginator::MaxPages pages is refused before anything is painted; otherwise time
+ * and memory grow with the pages printed and the cells on them.
  *
  * The device must not be painting yet; print() begins and ends the painting itself. Stateless.
  */

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int HeaderSize = 8 + 2 + 4;
 // Per-sheet limits beyond the grid's own.
-constexpr qsizetype MaxMerges = 20000;
+constexpr qsizetype MaxMerges = Sheet::MaxMerges;
 constexpr qsizetype MaxFloatingImages = 10000;
 constexpr qsizetype MaxListItems = 10000;
 constexpr qsizetype MaxFormats = 1000000;
@@ -583,6 +583,7 @@ private:
     QCborStreamReader m_r;
     QString m_error;
     qint64 m_items = 0;
+    qint64 m_cells = 0;
     int m_depth = 0;
     int m_colors = 0;
     int m_fonts = 0;
@@ -810,12 +811,16 @@ bool Decoder::readSheet(Sheet *sheet)
 bool Decoder::readCells(Sheet *sheet)
 {
     qint64 count = -1;
-    if (!enterArray(u"cell list"_s, qint64(sheet->colCount()) * sheet->rowCount(), &count))
+    if (!enterArray(u"cell list"_s, std::min(qint64(sheet->colCount()) * sheet->rowCount(), WorkbookData::MaxCells),
+                    &count))
         return false;
     if (count > 0)
         sheet->reserveCells(int(count));
-    while (hasNext())
+    while (hasNext()) {
+        if (++m_cells > WorkbookData::MaxCells)
+            return fail(u"the workbook holds more than %1 cells"_s.arg(WorkbookData::MaxCells));
         readCell(sheet);
+    }
     return leave();
 }
 
@@ -916,11 +921,13 @@ bool Decoder::readMerges(Sheet *sheet)
     }
     if (!leave())
         return false;
-    std::sort(merges.begin(), merges.end(),
-              [](const CellRange &x, const CellRange &y) { return x.row1 < y.row1; });
-    for (qsizetype i = 0; i < merges.size(); ++i)
-        for (qsizetype j = i + 1; j < merges.size() && merges[j].row1 <= merges[i].row2; ++j)
-            if (merges[i].intersects(merges[j]))
+    // The overlap check sorts a copy: the sheet keeps the file's order, so that a decoded
+    // workbook encodes to the same document again.
+    QList<CellRange> sorted = merges;
+    std::sort(sorted.begin(), sorted.end(), [](const CellRange &x, const CellRange &y) { return x.row1 < y.row1; });
+    for (qsizetype i = 0; i < sorted.size(); ++i)
+        for (qsizetype j = i + 1; j < sorted.size() && sorted[j].row1 <= sorted[i].row2; ++j)
+            if (sorted[i].intersects(sorted[j]))
                 return fail(u"merged ranges overlap"_s);
     for (const CellRange &r : merges)
         sheet->merge(r);

@@ -17,7 +17,9 @@ namespace tessel {
  *
  * Reading trusts nothing: a wrong magic, a newer version, a truncated or corrupt stream, bad
  * CBOR, values out of their expected order, absurd counts or sizes and out-of-range indexes are
- * refused with an error text, and no allocation exceeds the limits below. Stateless.
+ * refused with an error text, and no allocation exceeds the limits below: at most MaxDocumentBytes
+ * inflated, MaxItems values, WorkbookData::MaxCells cells and Sheet::MaxMerges merges per sheet.
+ * Time and memory grow with the inflated document. Stateless.
  */
 class WorkbookCodec
 {

@@ -25,6 +25,9 @@ struct WorkbookData
     static constexpr int MaxImages = 100000;
     static constexpr int MaxFonts = 4096;
     static constexpr int MaxColors = 65536;
+    // Stored cells of all sheets together: far beyond any form, and small enough that reading
+    // or exporting the most a file may hold takes seconds and some hundred megabytes.
+    static constexpr qint64 MaxCells = 1'000'000;
 
     QList<Sheet> sheets;
     int currentSheet = 0;

@@ -3,6 +3,7 @@
 #include "core/workbook/BiffWorkbookReader.h"
 #include "core/workbook/CompoundFile.h"
 #include "core/workbook/FreexlReader.h"
+#include "core/workbook/SheetExtent.h"
 #include "core/workbook/WorkbookData.h"
 
 #include <QFile>
@@ -13,18 +14,15 @@ namespace tessel {
 
 namespace {
 
-bool showsSomething(const CellFormat &format)
-{
-    return format.backColor >= 0 || format.diagonalUp.isVisible() || format.diagonalDown.isVisible() ||
-           std::any_of(format.sides.begin(), format.sides.end(),
-                       [](const CellBorder &b) { return b.isVisible(); });
-}
-
 // A sheet from the records: the cells with a value, the empty cells whose style shows (borders,
-// fills), the merges, sizes and print settings; the grid just holds them.
-Sheet buildSheet(const BiffWorkbookReader &records, const BiffWorkbookReader::SheetLayout &layout,
-                 WorkbookData *data)
+// fills), the merges, sizes and print settings; the grid just holds them. Oversized merges are
+// left out with a note; cells beyond the budget fail the sheet.
+bool buildSheet(const BiffWorkbookReader &records, const BiffWorkbookReader::SheetLayout &layout,
+                WorkbookData *data, qint64 *cellBudget, Sheet *out, QStringList *notes, QString *error)
 {
+    QList<CellRange> merges = layout.merges;
+    if (!SheetExtent::screenMerges(layout.name, &merges, notes, error))
+        return false;
     QList<std::pair<CellPos, Cell>> cells;
     int lastCol = 0;
     int lastRow = 0;
@@ -48,30 +46,37 @@ Sheet buildSheet(const BiffWorkbookReader &records, const BiffWorkbookReader::Sh
             continue;
         Cell cell;
         cell.format = records.format(it.value(), data);
-        if (showsSomething(cell.format))
+        if (SheetExtent::holdsSomething(cell))
             add(it.key(), cell);
     }
-    for (const CellRange &merge : layout.merges) {
+    *cellBudget -= cells.size();
+    if (*cellBudget < 0) {
+        *error = u"the workbook holds more than %1 cells"_s.arg(WorkbookData::MaxCells);
+        return false;
+    }
+    for (const CellRange &merge : std::as_const(merges)) {
         lastCol = std::max(lastCol, merge.col2);
         lastRow = std::max(lastRow, merge.row2);
     }
     Sheet sheet = lastCol ? Sheet(layout.name, lastCol + 1, lastRow + 1)
                           : Sheet(layout.name, Sheet::DefaultColumnCount, Sheet::DefaultRowCount);
+    sheet.reserveCells(int(cells.size()));
     for (const auto &[pos, cell] : std::as_const(cells))
         sheet.setCell(pos.col, pos.row, cell);
     for (int col = 1; col < sheet.colCount(); ++col)
         sheet.setColumnWidth(col, layout.columnWidths.value(col, layout.defaultColumnWidth));
     for (int row = 1; row < sheet.rowCount(); ++row)
         sheet.setRowHeight(row, layout.rowHeights.value(row, layout.defaultRowHeight));
-    for (const CellRange &merge : layout.merges)
+    for (const CellRange &merge : std::as_const(merges))
         sheet.merge(merge);
     sheet.setPrintSettings(layout.print);
-    return sheet;
+    *out = sheet;
+    return true;
 }
 
 } // namespace
 
-bool XlsImporter::read(const QString &path, WorkbookData *out, QString *error)
+bool XlsImporter::read(const QString &path, WorkbookData *out, QString *error, QStringList *notes)
 {
     auto fail = [error](const QString &text) {
         if (error)
@@ -84,11 +89,20 @@ bool XlsImporter::read(const QString &path, WorkbookData *out, QString *error)
     QString recordError;
     if (records.read(path, &recordError)) {
         WorkbookData data;
-        for (const BiffWorkbookReader::SheetLayout &layout : records.sheets())
-            data.sheets.append(buildSheet(records, layout, &data));
+        QStringList found;
+        qint64 cellBudget = WorkbookData::MaxCells;
+        for (const BiffWorkbookReader::SheetLayout &layout : records.sheets()) {
+            Sheet sheet;
+            QString sheetError;
+            if (!buildSheet(records, layout, &data, &cellBudget, &sheet, &found, &sheetError))
+                return fail(sheetError);
+            data.sheets.append(sheet);
+        }
         if (data.sheets.isEmpty())
             return fail(u"the workbook has no sheets"_s);
         *out = data;
+        if (notes)
+            *notes += found;
         return true;
     }
     // freexl only gets a sound file in a BIFF version we do not read ourselves: it crashes on

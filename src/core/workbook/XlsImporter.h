@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tessel {
 
@@ -16,12 +17,19 @@ struct WorkbookData;
  * crash on them.
  *
  * Encrypted (password-protected) files are refused with a clear error, as is anything that is
- * not a readable .xls; *out is then left untouched. Stateless.
+ * not a readable .xls; *out is then left untouched.
+ *
+ * Bounds: the file is read whole (CompoundFile::MaxFileBytes); a workbook of more than
+ * WorkbookData::MaxCells cells or a sheet of more than Sheet::MaxMerges merges is refused; an
+ * oversized merge (SheetExtent) is left out and named in *notes. Time and memory then grow with
+ * the file's records and the cells they make. Stateless.
  */
 class XlsImporter
 {
 public:
-    static bool read(const QString &path, WorkbookData *out, QString *error = nullptr);
+    // notes, when given, receives what was left out of an otherwise readable file.
+    static bool read(const QString &path, WorkbookData *out, QString *error = nullptr,
+                     QStringList *notes = nullptr);
 };
 
 } // namespace tessel

@@ -5,6 +5,7 @@
 #include "core/workbook/ExcelUnits.h"
 #include "core/workbook/FontSubstitution.h"
 #include "core/workbook/PaperSize.h"
+#include "core/workbook/SheetExtent.h"
 #include "core/workbook/SheetGeometry.h"
 #include "core/workbook/SheetPaginator.h"
 #include "core/workbook/SheetPainter.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 
 #include <xlsxwriter.h>
 
@@ -109,9 +111,28 @@ bool writesAsNumber(const QString &text, double *value)
     return ok && std::isfinite(*value) && Cell::numberText(*value) == text;
 }
 
-QByteArray utf8(const QString &text)
+// XML 1.0 cannot carry U+FFFE, U+FFFF, half a surrogate pair or most control characters: one of
+// them in a name or a formula makes a package that no reader opens. libxlsxwriter escapes control
+// characters in cell strings itself (as _xHHHH_), so those keep theirs.
+bool xmlCannotCarry(const QString &text, qsizetype i, bool controlsEscaped)
 {
-    return text.left(MaxExcelText).toUtf8();
+    const char16_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c))
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (QChar::isLowSurrogate(c))
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return c == 0xFFFE || c == 0xFFFF || (!controlsEscaped && c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r');
+}
+
+QByteArray utf8(const QString &text, bool controlsEscaped = false)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (qsizetype i = 0; i < text.size() && clean.size() < MaxExcelText; ++i) {
+        if (!xmlCannotCarry(text, i, controlsEscaped))
+            clean += text[i];
+    }
+    return clean.toUtf8();
 }
 
 // One export run: formats are shared by every sheet of the file, pictures are prepared once.
@@ -122,13 +143,15 @@ public:
     {}
 
     lxw_error writeSheet(int index, const QString &name);
+    // Set when a sheet was refused for its size (the lxw_error then says only "parameter").
+    const QString &limitError() const { return m_limitError; }
 
 private:
     lxw_format *format(const CellFormat &f);
     lxw_color_t color(int index, lxw_color_t fallback) const;
     const PreparedImage &image(int index);
     void writeSizes(lxw_worksheet *ws, const Sheet &sheet);
-    lxw_error writeCells(lxw_worksheet *ws, const Sheet &sheet);
+    lxw_error writeCells(lxw_worksheet *ws, const Sheet &sheet, const SheetGeometry &geometry);
     lxw_error writeCell(lxw_worksheet *ws, int col, int row, const Cell &cell);
     lxw_error writeImages(lxw_worksheet *ws, const Sheet &sheet, const SheetGeometry &geometry);
     lxw_error insertImage(lxw_worksheet *ws, const SheetGeometry &geometry, int imageIndex,
@@ -139,6 +162,7 @@ private:
     const WorkbookData &m_data;
     QHash<QByteArray, lxw_format *> m_formats;
     QHash<int, PreparedImage> m_images;
+    QString m_limitError;
 };
 
 lxw_color_t XlsxWriterSession::color(int index, lxw_color_t fallback) const
@@ -168,7 +192,7 @@ lxw_format *XlsxWriterSession::format(const CellFormat &f)
     const QString fontName = f.font >= 0 && f.font < m_data.fonts.size()
                                  ? m_data.fonts[f.font]
                                  : FontSubstitution::defaultFontName();
-    format_set_font_name(fmt, fontName.toUtf8().constData());
+    format_set_font_name(fmt, utf8(fontName).constData());
     format_set_font_size(fmt, f.fontSize > 0 ? f.fontSize : SheetPainter::DefaultFontSize);
     if (f.fontStyle & CellFormat::Bold)
         format_set_bold(fmt);
@@ -308,27 +332,46 @@ lxw_error XlsxWriterSession::writeCell(lxw_worksheet *ws, int col, int row, cons
         return worksheet_write_blank(ws, r, c, fmt);
     if (writesAsNumber(cell.text, &number))
         return worksheet_write_number(ws, r, c, number, fmt);
-    return worksheet_write_string(ws, r, c, utf8(cell.text).constData(), fmt);
+    return worksheet_write_string(ws, r, c, utf8(cell.text, true).constData(), fmt);
 }
 
-lxw_error XlsxWriterSession::writeCells(lxw_worksheet *ws, const Sheet &sheet)
+lxw_error XlsxWriterSession::writeCells(lxw_worksheet *ws, const Sheet &sheet, const SheetGeometry &geometry)
 {
+    // Merges reach only as far as the cells that hold something: every cell under a merge is
+    // written, so a merge over empty cells would otherwise cost a write per empty cell.
+    const std::optional<CellRange> area = SheetExtent::contentArea(sheet, geometry);
+    QList<CellRange> merges;
+    qint64 cells = sheet.storedCellCount();
+    for (const CellRange &m : sheet.merges()) {
+        const std::optional<CellRange> kept = area ? SheetExtent::clipped(m, *area) : std::nullopt;
+        if (!kept || kept->isSingleCell())
+            continue;
+        merges.append(*kept);
+        cells += qint64(kept->columnCount()) * kept->rowCount();
+    }
+    if (cells > WorkbookData::MaxCells) {
+        m_limitError = u"the sheet \"%1\" has more than %2 cells to write"_s.arg(sheet.label())
+                           .arg(WorkbookData::MaxCells);
+        return LXW_ERROR_PARAMETER_VALIDATION;
+    }
     // Merges first: libxlsxwriter fills a merged range with the top-left's format, then every
     // cell of it is written again with its own, so only the outline keeps its borders.
-    for (const CellRange &m : sheet.merges()) {
-        if (m.isSingleCell())
-            continue;
+    QSet<quint32> covered;
+    for (const CellRange &m : std::as_const(merges)) {
         lxw_format *fmt = format(sheet.cell(m.col1, m.row1).format);
         if (lxw_error e = worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1),
                                                 lxw_row_t(m.row2 - 1), lxw_col_t(m.col2 - 1), "", fmt))
             return e;
-        for (int row = m.row1; row <= m.row2; ++row)
-            for (int col = m.col1; col <= m.col2; ++col)
+        for (int row = m.row1; row <= m.row2; ++row) {
+            for (int col = m.col1; col <= m.col2; ++col) {
+                covered.insert(Sheet::key(col, row));
                 if (lxw_error e = writeCell(ws, col, row, sheet.cell(col, row)))
                     return e;
+            }
+        }
     }
     for (const CellPos &pos : sheet.usedCells()) {
-        if (pos.col < 1 || pos.row < 1 || !sheet.mergeRange(pos.col, pos.row).isSingleCell())
+        if (pos.col < 1 || pos.row < 1 || covered.contains(Sheet::key(pos.col, pos.row)))
             continue;
         if (lxw_error e = writeCell(ws, pos.col, pos.row, sheet.cell(pos.col, pos.row)))
             return e;
@@ -347,7 +390,7 @@ lxw_error XlsxWriterSession::insertImage(lxw_worksheet *ws, const SheetGeometry 
     const int col = geometry.columnAt(int(topLeft.x()));
     const int row = geometry.rowAt(int(topLeft.y()));
     const QPoint cellOrigin = geometry.cellRect(col, row).topLeft();
-    const QByteArray description = name.toUtf8();
+    const QByteArray description = utf8(name);
     lxw_image_options options{};
     options.x_offset = int32_t(std::lround(topLeft.x() - cellOrigin.x()));
     options.y_offset = int32_t(std::lround(topLeft.y() - cellOrigin.y()));
@@ -409,7 +452,7 @@ lxw_error XlsxWriterSession::writeSheet(int index, const QString &name)
         return LXW_ERROR_SHEETNAME_ALREADY_USED;
     const SheetGeometry geometry(sheet);
     writeSizes(ws, sheet);
-    if (lxw_error e = writeCells(ws, sheet))
+    if (lxw_error e = writeCells(ws, sheet, geometry))
         return e;
     if (lxw_error e = writeImages(ws, sheet, geometry))
         return e;
@@ -425,8 +468,9 @@ QString XlsxExporter::sheetName(const QString &label, QStringList *taken)
 {
     static const QString forbidden = u"[]:*?/\\"_s;
     QString name;
-    for (const QChar ch : label)
-        name += forbidden.contains(ch) || ch.unicode() < 0x20 ? u'_' : ch;
+    for (qsizetype i = 0; i < label.size(); ++i)
+        name += forbidden.contains(label[i]) || label[i].unicode() < 0x20 || xmlCannotCarry(label, i, false) ? u'_'
+                                                                                                            : label[i];
     name = name.trimmed();
     if (name.startsWith(u'\''))
         name[0] = u'_';
@@ -465,6 +509,7 @@ bool XlsxExporter::write(const QString &path, const WorkbookData &data, const Op
         return fail(u"cannot create %1"_s.arg(path));
 
     lxw_error result = LXW_NO_ERROR;
+    QString limitError;
     {
         XlsxWriterSession session(workbook, data);
         QStringList taken;
@@ -472,12 +517,15 @@ bool XlsxExporter::write(const QString &path, const WorkbookData &data, const Op
             if (options.sheet < 0 || options.sheet == i)
                 result = session.writeSheet(i, sheetName(data.sheets[i].label(), &taken));
         }
+        limitError = session.limitError();
     }
     const lxw_error closed = workbook_close(workbook); // also frees the workbook
     if (result == LXW_NO_ERROR)
         result = closed;
     if (result != LXW_NO_ERROR) {
         QFile::remove(staged);
+        if (!limitError.isEmpty())
+            return fail(u"cannot write %1: %2"_s.arg(path, limitError));
         return fail(u"cannot write %1: %2"_s.arg(path, QString::fromUtf8(lxw_strerror(result))));
     }
     return SafeFile::commit(staged, path, error);

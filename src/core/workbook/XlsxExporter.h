@@ -15,7 +15,12 @@ struct WorkbookData;
  * A text is written as a number only when it is exactly a number's shortest form ("12.5", not
  * "012" or "1.50"), so every text reads back unchanged; date cells stay texts. Sheet labels are
  * made acceptable to Excel (31 characters, no []:*?/\, unique). The file is written beside the
- * target and renamed over it. A ".xls" target is refused: the format is .xlsx only. Stateless.
+ * target and renamed over it. A ".xls" target is refused: the format is .xlsx only.
+ *
+ * Bound: merges are written only as far as the cells that hold something reach (SheetExtent),
+ * and a sheet with more than WorkbookData::MaxCells cells to write (stored cells plus the cells
+ * under its merges) is refused with a clear error. Time and memory then grow with those cells.
+ * Stateless.
  */
 class XlsxExporter
 {

@@ -4,6 +4,7 @@
 #include "core/workbook/ExcelUnits.h"
 #include "core/workbook/ForeignFormulaFilter.h"
 #include "core/workbook/PaperSize.h"
+#include "core/workbook/SheetExtent.h"
 #include "core/workbook/SheetGeometry.h"
 #include "core/workbook/SheetPaginator.h"
 #include "core/workbook/WorkbookData.h"
@@ -147,6 +148,7 @@ class XlsxReadSession
 {
 public:
     bool read(const QString &path, WorkbookData *out, QString *error);
+    const QStringList &notes() const { return m_notes; }
 
 private:
     bool readWorkbook(QString *error);
@@ -170,6 +172,8 @@ private:
     bool m_date1904 = false;
     int m_activeSheet = 0;
     WorkbookData m_data;
+    qint64 m_cellCount = 0;
+    QStringList m_notes;
 
     // State of the sheet being read.
     QList<std::pair<quint32, Cell>> m_cells;
@@ -372,6 +376,9 @@ void XlsxReadSession::readRow(QXmlStreamReader &xml, int *rowNumber)
         }
         if (c > MaxCol || cr > MaxRow || cell.isEmpty())
             continue;
+        // Past the limit the rest is only counted; readSheet then refuses the workbook.
+        if (++m_cellCount > WorkbookData::MaxCells)
+            continue;
         m_lastCol = std::max(m_lastCol, c);
         m_lastRow = std::max(m_lastRow, cr);
         m_cells.append({Sheet::key(c, cr), cell});
@@ -467,13 +474,12 @@ bool XlsxReadSession::readSheet(const SheetSource &source, Sheet *sheet, QString
             } else if (name == u"mergeCells") {
                 while (xml.readNextStartElement()) {
                     CellRange range;
+                    // One beyond the limit is enough to refuse the sheet below.
                     if (xml.name() == u"mergeCell" && parseRange(attr(xml, u"ref"), &range) &&
-                        range.col1 <= MaxCol && range.row1 <= MaxRow) {
+                        range.col1 <= MaxCol && range.row1 <= MaxRow && m_merges.size() <= Sheet::MaxMerges) {
                         range.col2 = std::min(range.col2, MaxCol);
                         range.row2 = std::min(range.row2, MaxRow);
                         m_merges.append(range);
-                        m_lastCol = std::max(m_lastCol, range.col2);
-                        m_lastRow = std::max(m_lastRow, range.row2);
                     }
                     xml.skipCurrentElement();
                 }
@@ -490,6 +496,16 @@ bool XlsxReadSession::readSheet(const SheetSource &source, Sheet *sheet, QString
     if (xml.hasError()) {
         *error = u"sheet \"%1\": %2 at line %3"_s.arg(source.name, xml.errorString()).arg(xml.lineNumber());
         return false;
+    }
+    if (m_cellCount > WorkbookData::MaxCells) {
+        *error = u"the workbook holds more than %1 cells"_s.arg(WorkbookData::MaxCells);
+        return false;
+    }
+    if (!SheetExtent::screenMerges(source.name, &m_merges, &m_notes, error))
+        return false;
+    for (const CellRange &range : std::as_const(m_merges)) {
+        m_lastCol = std::max(m_lastCol, range.col2);
+        m_lastRow = std::max(m_lastRow, range.row2);
     }
 
     const QList<XlsxDrawingReader::Picture> pictures = [&] {
@@ -577,12 +593,15 @@ int XlsxReadSession::imageIndex(const QString &part)
 
 } // namespace
 
-bool XlsxImporter::read(const QString &path, WorkbookData *out, QString *error)
+bool XlsxImporter::read(const QString &path, WorkbookData *out, QString *error, QStringList *notes)
 {
     QString reason;
     XlsxReadSession session;
-    if (session.read(path, out, &reason))
+    if (session.read(path, out, &reason)) {
+        if (notes)
+            *notes += session.notes();
         return true;
+    }
     if (error)
         *error = reason;
     return false;

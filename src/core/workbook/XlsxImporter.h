@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tessel {
 
@@ -17,12 +18,18 @@ struct WorkbookData;
  *
  * Never trusts the file: a part that is missing, corrupt, too large or not well-formed XML gives
  * false and a reason, and *out is left untouched. Pictures that cannot be decoded are skipped.
- * Stateless.
+ *
+ * Bounds: a part inflates to at most XlsxPackage::MaxPartBytes; a workbook of more than
+ * WorkbookData::MaxCells cells or a sheet of more than Sheet::MaxMerges merges is refused; an
+ * oversized merge (SheetExtent) is left out and named in *notes. Time and memory then grow with
+ * the inflated parts and the cells they make. Stateless.
  */
 class XlsxImporter
 {
 public:
-    static bool read(const QString &path, WorkbookData *out, QString *error = nullptr);
+    // notes, when given, receives what was left out of an otherwise readable file.
+    static bool read(const QString &path, WorkbookData *out, QString *error = nullptr,
+                     QStringList *notes = nullptr);
 };
 
 } // namespace tessel

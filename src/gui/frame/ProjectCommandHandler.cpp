@@ -3,8 +3,8 @@
 
 #include "core/shell/IniFile.h"
 #include "core/shell/Prompter.h"
-#include "core/shell/ShellUtils.h"
 #include "core/store/ProjectFileName.h"
+#include "core/store/StrayFileSweeper.h"
 #include "gui/frame/MainCommands.h"
 #include "gui/frame/TmainDlg.h"
 #include "gui/shell/RibbonApplicationMenu.h"
@@ -202,7 +202,9 @@ bool ProjectCommandHandler::confirmExit()
     for (TZlInfoEditDlg *window : std::as_const(windows))
         window->closeForExit();
     m_backupTimer.stop();
-    ShellUtils::deleteFolderTree(m_main.settings().tempDir());
+    ProcessRunner::stopWaiting();
+    // Another Tessel may still work in the temp folder, and copies may wait for recovery.
+    StrayFileSweeper::clearTempFolder(m_main.settings().tempDir());
     return true;
 }
 

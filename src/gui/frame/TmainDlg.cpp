@@ -15,6 +15,7 @@
 #include "gui/frame/SealCommandHandler.h"
 #include "gui/frame/RecordsCommandHandler.h"
 #include "gui/frame/TechDocsCommandHandler.h"
+#include "gui/frame/RecoveryHandler.h"
 #include "gui/frame/ToolCommandHandler.h"
 #include "gui/shell/MessageBoxPrompter.h"
 #include "gui/shell/RibbonBar.h"
@@ -68,6 +69,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     new SealCommandHandler(*this); // owned by the window
     m_recordsHandler = new RecordsCommandHandler(*this);
     m_techDocsHandler = new TechDocsCommandHandler(*this);
+    m_recoveryHandler = new RecoveryHandler(*this);
     // The find window and other go-to senders talk to whichever project window is active.
     TFindCellDlg::setNavigatorProvider([this]() -> NodeNavigator * { return activeProjectWindow(); });
     m_endpoint = new OpenRequestServer(this);
@@ -159,11 +161,11 @@ TZlInfoEditDlg *TmainDlg::activeProjectWindow() const
     return frame ? qobject_cast<TZlInfoEditDlg *>(frame->widget()) : nullptr;
 }
 
-TZlInfoEditDlg *TmainDlg::openProject(const QString &path)
+TZlInfoEditDlg *TmainDlg::openProject(const QString &path, const QString &recoveredFrom)
 {
     for (QMdiSubWindow *frame : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
         auto *window = qobject_cast<TZlInfoEditDlg *>(frame->widget());
-        if (window && window->projectPath() == path) {
+        if (window && window->projectPath() == path && recoveredFrom.isEmpty()) {
             m_mdi->setActiveSubWindow(frame);
             frame->raise();
             window->setFocus();
@@ -175,6 +177,8 @@ TZlInfoEditDlg *TmainDlg::openProject(const QString &path)
     connect(window, &TZlInfoEditDlg::documentNodeClicked, this,
             [this] { m_ribbon->activateTab(QStringLiteral("开始")); });
     connect(window, &TZlInfoEditDlg::closedWithPath, m_projectHandler, &ProjectCommandHandler::recordHistory);
+    window->session().setRecoverable(true);
+    window->session().recoverFrom(recoveredFrom);
     const bool opened = window->open(path);
     QMdiSubWindow *frame = m_mdi->addSubWindow(window);
     // The new window starts with construction-unit generation on and supervision off.
@@ -252,6 +256,7 @@ void TmainDlg::startRoutine()
     ShellServices::registerComponents(m_settings.programDir());
     ShellServices::associateFileType(QStringLiteral("打开Wendle资料软件"), 2, QStringLiteral("zlpk"));
     m_endpoint->listen(m_endpointName.isEmpty() ? OpenRequestServer::defaultName() : m_endpointName);
+    m_recoveryHandler->offerRecovery();
     if (!m_commandLineProject.isEmpty() && ProjectFileName::isProjectFile(m_commandLineProject))
         openProject(m_commandLineProject);
     m_onlineHandler->checkForUpdates(false);

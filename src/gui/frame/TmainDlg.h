@@ -22,6 +22,7 @@ class ProjectCommandHandler;
 class TechDocsCommandHandler;
 class Prompter;
 class RecordsCommandHandler;
+class RecoveryHandler;
 class RibbonBar;
 class ToolCommandHandler;
 class TZlInfoEditDlg;
@@ -53,6 +54,7 @@ public:
     EditorCommandHandler &editorHandler() const { return *m_editorHandler; }
     RecordsCommandHandler &recordsHandler() const { return *m_recordsHandler; }
     TechDocsCommandHandler &techDocsHandler() const { return *m_techDocsHandler; }
+    RecoveryHandler &recoveryHandler() const { return *m_recoveryHandler; }
     TSystemInfo &windowRegistry() { return m_registry; }
     QAction *action(const QString &name) const;
     QString statusText(int panel) const;
@@ -63,8 +65,9 @@ public:
     QList<TZlInfoEditDlg *> projectWindows() const;
     TZlInfoEditDlg *activeProjectWindow() const;
     // Activates the window of that exact path, or opens the project in a new window; null when
-    // it could not be opened.
-    TZlInfoEditDlg *openProject(const QString &path);
+    // it could not be opened. With recoveredFrom (a working copy a dead run left, see
+    // RecoveryHandler) a new window opens that copy as the project, modified.
+    TZlInfoEditDlg *openProject(const QString &path, const QString &recoveredFrom = {});
 
     // Name of the local endpoint (set before the window is first shown; tests use their own).
     void setEndpointName(const QString &name) { m_endpointName = name; }
@@ -100,6 +103,7 @@ private:
     EditorCommandHandler *m_editorHandler = nullptr;
     RecordsCommandHandler *m_recordsHandler = nullptr;
     TechDocsCommandHandler *m_techDocsHandler = nullptr;
+    RecoveryHandler *m_recoveryHandler = nullptr;
     OpenRequestServer *m_endpoint = nullptr;
     QString m_endpointName;
     QMetaObject::Connection m_idle;

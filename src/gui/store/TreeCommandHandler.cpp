@@ -3,6 +3,8 @@
 #include "core/shell/Prompter.h"
 #include "core/shell/TSysSettingConfig.h"
 #include "core/tree/DocumentTreeLoader.h"
+#include "core/tree/LocationLabel.h"
+#include "core/tree/ProjectIntegrityCheck.h"
 #include "core/tree/TableMaker.h"
 #include "core/tree/TreeEditor.h"
 #include "core/workbook/Workbook.h"
@@ -40,6 +42,7 @@ constexpr NodeKind Table = NodeKind::Table;
 TreeCommandHandler::TreeCommandHandler(TZlInfoEditDlg &window) : QObject(&window), m_window(window)
 {
     add(QStringLiteral("act_FindCell"), QStringLiteral("查找表格"), &TreeCommandHandler::findCell);
+    add(QStringLiteral("act_CheckProject"), QStringLiteral("检查工程"), &TreeCommandHandler::checkProject);
     add(QStringLiteral("act_CloneCell"), QStringLiteral("批量克隆表格"), &TreeCommandHandler::cloneTable);
     add(QStringLiteral("act_DeleteCell"), QStringLiteral("删除表格"), &TreeCommandHandler::deleteNode);
     add(QStringLiteral("actExportExcel"), QStringLiteral("导出Excel"));
@@ -121,7 +124,7 @@ void TreeCommandHandler::buildMenu()
         for (const char16_t *name : names)
             menu->addAction(action(QString::fromUtf16(name)));
     };
-    put(m_menu, {u"act_FindCell", u"act_CloneCell", u"act_DeleteCell", u"actExportExcel", u"act_ExportPDF",
+    put(m_menu, {u"act_FindCell", u"act_CheckProject", u"act_CloneCell", u"act_DeleteCell", u"actExportExcel", u"act_ExportPDF",
                  u"act_batchCreateCellNode"});
     m_menu->addSeparator();
     put(m_menu, {u"act_FbStat", u"act_FXPD", u"act_MakePYSheet", u"act_AutoPD"});
@@ -191,6 +194,17 @@ void TreeCommandHandler::findCell()
         TFindCellDlg::setNavigatorProvider([window]() -> NodeNavigator * { return window.data(); });
     }
     TFindCellDlg::showWindow(m_window.window());
+}
+
+void TreeCommandHandler::checkProject()
+{
+    ProgressWindow progress(&m_window);
+    const ProjectIntegrityCheck::Result result =
+        ProjectIntegrityCheck::run(m_window.session().connection(), &progress);
+    if (result.ok())
+        m_window.prompter().inform(ProjectIntegrityCheck::summary(result));
+    else
+        m_window.prompter().warn(ProjectIntegrityCheck::summary(result));
 }
 
 void TreeCommandHandler::cloneTable()

@@ -36,6 +36,8 @@ public:
     void updateStates();
 
     void findCell();
+    // "检查工程": reads every document of the project and names the damaged ones.
+    void checkProject();
     void cloneTable();
     void deleteNode();
     void batchCreateTables();

@@ -296,8 +296,9 @@ TEST(WorkbookCodec, HostileInputIsRefusedWithAReason)
         {"deep nesting under an unknown key",
          container(QByteArray("\xa1\x18\x63", 3) + QByteArray(100000, '\x81') + QByteArray(1, '\0')),
          "bad document data"},
-        // Millions of tiny cells (all at B1) in a small compressed stream.
-        {"too many values", container(manyTinyCells(WorkbookCodec::MaxItems / 5 + 10)), "too many values"},
+        // Millions of tiny cells (all at B1) in a small compressed stream: the cell limit comes
+        // before the limit on values.
+        {"too many cells", container(manyTinyCells(WorkbookCodec::MaxItems / 5 + 10)), "more than 1000000 cells"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

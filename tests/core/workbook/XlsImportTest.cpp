@@ -199,7 +199,7 @@ TEST(XlsImport, refusesEncryptedAndBrokenFilesCleanly)
             WorkbookData data = WorkbookData::newWorkbook();
             const WorkbookData before = data;
             QString error;
-            EXPECT_FALSE(reader(c.path, &data, &error));
+            EXPECT_FALSE(reader(c.path, &data, &error, nullptr));
             EXPECT_FALSE(error.isEmpty());
             EXPECT_TRUE(error.contains(c.mention)) << c.name << ": " << error.toStdString();
             EXPECT_EQ(data, before);

@@ -352,3 +352,41 @@ TEST(ExcelImport, picksTheReaderByContentAndRefusesEncryptedPackages)
     EXPECT_FALSE(ExcelImporter::read(encrypted, &data, &error));
     EXPECT_TRUE(error.contains(u"encrypted"_s)) << error.toStdString();
 }
+
+// A merge over millions of empty cells is left out with a note; more merges than a sheet may hold
+// refuse the file.
+TEST(XlsxImport, leavesOversizedMergesOutAndRefusesTooManyMerges)
+{
+    QTemporaryDir dir;
+    auto package = [&](const QString &name, const QByteArray &merges) {
+        const QByteArray sheet =
+            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>资产负债表</t></is></c></row></sheetData><mergeCells>)" +
+            merges + "</mergeCells></worksheet>";
+        return writePackage(dir, name,
+                            {{u"xl/workbook.xml"_s, WorkbookXml},
+                             {u"xl/_rels/workbook.xml.rels"_s, WorkbookRels},
+                             {u"xl/worksheets/sheet1.xml"_s, sheet}});
+    };
+    WorkbookData data;
+    QString error;
+    QStringList notes;
+    ASSERT_TRUE(XlsxImporter::read(
+        package(u"huge.xlsx"_s, R"(<mergeCell ref="A1:IV49409"/><mergeCell ref="B2:C3"/>)"), &data, &error,
+        &notes))
+        << error.toStdString();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].contains(u"A1:IV49409"_s)) << notes[0].toStdString();
+    EXPECT_EQ(data.sheets[0].merges(), QList<CellRange>{CellRange(2, 2, 3, 3)});
+    EXPECT_EQ(data.sheets[0].rowCount(), 4);
+    EXPECT_EQ(data.sheets[0].colCount(), 4);
+
+    QByteArray many;
+    for (int i = 0; i <= Sheet::MaxMerges; ++i)
+        many += "<mergeCell ref=\"" + CellName::name(1 + (i % 128) * 2, 2 + i / 128).toLatin1() + ':' +
+                CellName::name(2 + (i % 128) * 2, 2 + i / 128).toLatin1() + "\"/>";
+    data = WorkbookData::newWorkbook();
+    const WorkbookData before = data;
+    EXPECT_FALSE(XlsxImporter::read(package(u"many.xlsx"_s, many), &data, &error));
+    EXPECT_TRUE(error.contains(u"more than 20000 merged ranges"_s)) << error.toStdString();
+    EXPECT_EQ(data, before);
+}
