@@ -4,7 +4,7 @@
 
 #include "core/store/ProjectSession.h"
 #include "core/store/WorkingCopyRecord.h"
-#include "core/tree/NodeDocument.h"
+#include "core/table/ProjectDocument.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookCodec.h"
 #include "gui/frame/RecoveryHandler.h"
@@ -149,7 +149,7 @@ TEST_F(RecoveryTest, theTableOnScreenComesBackFromItsSnapshot)
     ASSERT_NE(window, nullptr);
     window->tree()->focusNode(TableId);
     settle();
-    ASSERT_TRUE(window->document().isLoaded());
+    ASSERT_TRUE(window->document().isShown());
     ASSERT_TRUE(window->editor()->workbook()->setCellText(0, 2, 3, u"实测 12.5"_s));
     w.recoveryHandler().checkpoint();
     ASSERT_TRUE(QFileInfo::exists(WorkingCopyRecord::snapshotPath(window->session().workingCopyPath())));

@@ -8,6 +8,7 @@
 #include "gui/frame/TmainDlg.h"
 #include "gui/seals/SignaturePad.h"
 #include "gui/seals/SignaturePadDlg.h"
+#include "core/shell/ProcessRunner.h"
 #include "gui/seals/TPaintSealFrm.h"
 #include "gui/seals/TSealDlg.h"
 
@@ -39,6 +40,7 @@ protected:
             dir.write(u"Setting.ini"_s, settingIni);
         m_manager = std::make_unique<TSealDlg>(dir.path(), dir.filePath(u"temp"_s),
                                                dir.filePath(u"Setting.ini"_s), prompter);
+        m_manager->setProgramRunner(ProcessRunner::blocking());
         return m_manager.get();
     }
     template <typename T> T *child(QWidget *parent, const QString &name)

@@ -3,7 +3,7 @@
 #include "core/shell/Progress.h"
 #include "core/store/DbConnection.h"
 #include "core/store/ProjectSchema.h"
-#include "core/tree/DocumentTreeLoader.h"
+#include "core/store/NodeStore.h"
 #include "core/workbook/WorkbookCodec.h"
 
 #include <QSqlQuery>
@@ -37,45 +37,32 @@ ProjectIntegrityCheck::Result ProjectIntegrityCheck::run(const DbConnection &db,
     }
     result.schemaVersion = ProjectSchema::fileVersion(db);
 
-    // The ids first, then one node at a time: a project's documents together may be large.
-    struct Node
-    {
-        QString id;
-        QString name;
-        QString code;
-        int type;
-    };
-    QList<Node> nodes;
-    if (!db.select(query,
-                   QStringLiteral(
-                       "select main_ManagerInfoID, main_Name, main_IdxCode, main_Type from zl_ManagerInfo "
-                       "where main_Type = 1 or (main_Type = 2 and coalesce(main_IsShow, 0) <> 0) "
-                       "order by main_IdxCode"))) {
-        result.databaseProblems << db.lastError();
+    // The rows first, then one node's documents at a time: a project's documents together may
+    // be large.
+    const NodeStore store(db);
+    QList<NodeRow> rows;
+    if (!store.rows(NodeStore::Selection::Visible, rows)) {
+        result.databaseProblems << store.lastError();
         return result;
     }
-    while (query.next())
-        nodes.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                      query.value(3).toInt()});
-    query = QSqlQuery();
+    QList<NodeRow> nodes;
+    for (const NodeRow &row : std::as_const(rows)) {
+        if (hasDocument(row.kind))
+            nodes.append(row);
+    }
 
     if (progress)
         progress->begin(QStringLiteral("检查工程"), int(nodes.size()));
-    for (const Node &node : std::as_const(nodes)) {
+    for (const NodeRow &node : std::as_const(nodes)) {
         if (progress && progress->cancelled()) {
             result.cancelled = true;
             break;
         }
-        QSqlQuery documents;
-        if (!db.select(documents,
-                       QStringLiteral("select main_FileStream, main_AttachStream from zl_ManagerInfo "
-                                      "where main_ManagerInfoID = ?"),
-                       {node.id}) ||
-            !documents.next()) {
-            result.damaged.append({node.id, node.name, node.code, node.type, WorkbookPart, db.lastError()});
+        const std::optional<QByteArray> document = store.document(node.id);
+        if (!document) {
+            result.damaged.append({node.id, node.name, node.idxCode, node.kind, WorkbookPart, store.lastError()});
         } else {
-            const QByteArray parts[] = {documents.value(0).toByteArray(), documents.value(1).toByteArray()};
-            documents = QSqlQuery();
+            const QByteArray parts[] = {*document, store.attachment(node.id)};
             for (int i = 0; i < 2; ++i) {
                 if (parts[i].isEmpty())
                     continue;
@@ -83,7 +70,7 @@ ProjectIntegrityCheck::Result ProjectIntegrityCheck::run(const DbConnection &db,
                 WorkbookData data;
                 QString error;
                 if (!WorkbookCodec::decode(parts[i], &data, &error))
-                    result.damaged.append({node.id, node.name, node.code, node.type,
+                    result.damaged.append({node.id, node.name, node.idxCode, node.kind,
                                            i == 0 ? WorkbookPart : AttachmentPart, error});
             }
         }
@@ -98,7 +85,7 @@ ProjectIntegrityCheck::Result ProjectIntegrityCheck::run(const DbConnection &db,
 QString ProjectIntegrityCheck::describe(const Damage &damage)
 {
     return QStringLiteral("%1 %2 [%3] %4: %5")
-        .arg(damage.positionCode, damage.name, DocumentTreeLoader::typeName(damage.type), damage.part,
+        .arg(damage.positionCode, damage.name, nodeKindName(damage.kind), damage.part,
              damage.error);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/NodeKind.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,7 +31,7 @@ public:
         QString nodeId;
         QString name;
         QString positionCode;
-        int type = 0;
+        NodeKind kind = NodeKind::Directory;
         QString part;  // "工作簿" or "填表说明"
         QString error; // why it cannot be read
     };

@@ -29,7 +29,7 @@ bool FloatingPictures::canPlace(const Workbook &workbook, int sheet, int col, in
     return s.isValidCell(col, row) && !s.floatingImage(floatingName(imageIndex));
 }
 
-bool FloatingPictures::place(Workbook &workbook, int sheet, int col, int row, int imageIndex)
+bool FloatingPictures::place(Workbook &workbook, int sheet, int col, int row, int imageIndex, int grow)
 {
     if (!workbook.hasImage(imageIndex) || !canPlace(workbook, sheet, col, row, imageIndex))
         return false;
@@ -41,12 +41,12 @@ bool FloatingPictures::place(Workbook &workbook, int sheet, int col, int row, in
     floating.imageIndex = imageIndex;
     floating.col = col;
     floating.row = row;
-    floating.width = picture.width();
-    floating.height = picture.height();
+    floating.width = picture.width() + grow;
+    floating.height = picture.height() + grow;
     return workbook.addFloatingImage(sheet, floating);
 }
 
-int FloatingPictures::add(Workbook &workbook, int sheet, int col, int row, const QByteArray &bytes)
+int FloatingPictures::add(Workbook &workbook, int sheet, int col, int row, const QByteArray &bytes, int grow)
 {
     // Checked first so that a picture that cannot float never lands in the image list.
     const int index = workbook.imageCount();
@@ -56,14 +56,14 @@ int FloatingPictures::add(Workbook &workbook, int sheet, int col, int row, const
         return -1;
     workbook.undoStack()->beginMacro(u"添加浮动图片"_s);
     const int added = workbook.addImage(bytes);
-    const bool placed = added >= 0 && place(workbook, sheet, col, row, added);
+    const bool placed = added >= 0 && place(workbook, sheet, col, row, added, grow);
     workbook.undoStack()->endMacro();
     if (!placed && added >= 0)
         workbook.undoStack()->undo();
     return placed ? added : -1;
 }
 
-int FloatingPictures::addImage(Workbook &workbook, int sheet, int col, int row, const QImage &image)
+int FloatingPictures::addImage(Workbook &workbook, int sheet, int col, int row, const QImage &image, int grow)
 {
     if (image.isNull())
         return -1;
@@ -72,7 +72,7 @@ int FloatingPictures::addImage(Workbook &workbook, int sheet, int col, int row, 
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
         return -1;
-    return add(workbook, sheet, col, row, bytes);
+    return add(workbook, sheet, col, row, bytes, grow);
 }
 
 } // namespace tessel

@@ -202,7 +202,6 @@ bool ProjectCommandHandler::confirmExit()
     for (TZlInfoEditDlg *window : std::as_const(windows))
         window->closeForExit();
     m_backupTimer.stop();
-    ProcessRunner::stopWaiting();
     // Another Tessel may still work in the temp folder, and copies may wait for recovery.
     StrayFileSweeper::clearTempFolder(m_main.settings().tempDir());
     return true;

@@ -59,7 +59,7 @@ void RecoveryHandler::checkpoint()
         const QByteArray previous = m_snapshots.value(window);
         if (!session.isOpen())
             continue;
-        if (!window->document().isLoaded() || !workbook->isModified()) {
+        if (!window->document().isShown() || !workbook->isModified()) {
             // Stored (or never changed): the database holds what is on screen.
             if (!previous.isEmpty())
                 WorkingCopyRecovery::clearCheckpoint(session);

@@ -5,6 +5,7 @@
 #include "core/shell/Prompter.h"
 #include "core/table/ExternalTools.h"
 #include "gui/seals/SignaturePadDlg.h"
+#include "gui/shell/ProgramWaitDialog.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -36,6 +37,9 @@ TSealDlg::TSealDlg(const QString &programDir, const QString &tempDir, const QStr
     : TBaseDlg(parent), m_book(programDir), m_tempDir(tempDir), m_settingIni(settingIni), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("TSealDlg"));
+    m_runner = [this](const QString &program, const QStringList &arguments) {
+        return ProgramWaitDialog::run(program, arguments, this);
+    };
     setWindowTitle(QStringLiteral("电子印章管理"));
     setHeaderTitle(QStringLiteral("电子印章管理"));
 
@@ -282,9 +286,7 @@ void TSealDlg::makePicture()
         m_prompter.warn(QStringLiteral("未找到画图程序"));
         return;
     }
-    setEnabled(false);
-    const bool ran = ProcessRunner::runAndWait(paint.program, paint.arguments);
-    setEnabled(true);
+    const bool ran = m_runner(paint.program, paint.arguments);
     if (!ran) {
         QFile::remove(bitmap);
         m_prompter.warn(QStringLiteral("无法启动画图程序：%1").arg(paint.program));

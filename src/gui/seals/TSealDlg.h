@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shell/ProcessRunner.h"
+
 #include "core/seals/SealBook.h"
 #include "gui/shell/TBaseDlg.h"
 
@@ -30,6 +32,8 @@ public:
              QWidget *parent = nullptr);
 
     const SealBook &book() const { return m_book; }
+    // How the paint program is run; a modal waiting window unless replaced (tests run it blocking).
+    void setProgramRunner(ProgramRunner runner) { m_runner = std::move(runner); }
     int currentRow() const;
 
     void addSeal();
@@ -52,6 +56,7 @@ private:
     SealBook m_book;
     QString m_tempDir;
     QString m_settingIni;
+    ProgramRunner m_runner;
     Prompter &m_prompter;
     bool m_applying = false;
 

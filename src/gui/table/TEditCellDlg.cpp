@@ -263,10 +263,10 @@ bool TEditCellDlg::runProgram(const QString &program, const QStringList &argumen
     return ran;
 }
 
-bool TEditCellDlg::floatPicture(const QImage &image)
+bool TEditCellDlg::floatPicture(const QImage &image, int grow)
 {
     const CellPos at = current();
-    return FloatingPictures::addImage(*workbook(), sheet(), at.col, at.row, image) >= 0;
+    return FloatingPictures::addImage(*workbook(), sheet(), at.col, at.row, image, grow) >= 0;
 }
 
 void TEditCellDlg::afterPictures(bool added)
@@ -493,7 +493,7 @@ void TEditCellDlg::cutScreen()
     const QImage shot(file);
     QFile::remove(file);
     // The floating picture is one pixel larger than the shot, as the grabbed frame was.
-    afterPictures(floatPicture(shot));
+    afterPictures(floatPicture(shot, 1));
 }
 
 void TEditCellDlg::drawStrikeLine(int lineWidth)

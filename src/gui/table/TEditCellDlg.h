@@ -199,7 +199,7 @@ private:
     bool runProgram(const QString &program, const QStringList &arguments);
     void applyFontStyle();
     DrawingWorkflow::Cell drawingCell();
-    bool floatPicture(const QImage &image);
+    bool floatPicture(const QImage &image, int grow = 0);
     void afterPictures(bool added);
 
     ProjectDocument &m_document;

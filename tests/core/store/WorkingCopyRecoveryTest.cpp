@@ -122,6 +122,8 @@ TEST_F(WorkingCopyRecoveryTest, aDeadRunsEditsAreOfferedAndRecoveredButALiveRuns
     EXPECT_FALSE(QFileInfo::exists(WorkingCopyRecord::recordPath(dead)));
     EXPECT_EQ(bytesOf(projectPath), onDisk) << "nothing is written until the user saves";
 
+    // The other run had the project open too; once it is gone the recovered copy may be saved.
+    live->close();
     ScriptedPrompter prompter;
     ASSERT_TRUE(recovered->save(prompter));
     recovered->close();
@@ -242,7 +244,8 @@ TEST_F(WorkingCopyRecoveryTest, strayStagedSavesGoWhenTheProjectIsOpenedOrSaved)
     EXPECT_FALSE(QFileInfo::exists(later));
     EXPECT_FALSE(QFileInfo::exists(running));
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    EXPECT_EQ(left, (QStringList{u".其他.zlpk.0A1B2C3D.saving"_s, u"工地.zlpk"_s}));
+    EXPECT_EQ(left, (QStringList{u".其他.zlpk.0A1B2C3D.saving"_s, u"工地.zlpk"_s, u"工地.zlpk.lck"_s}))
+        << "only the open session's own lock stays beside the project";
 }
 
 TEST_F(WorkingCopyRecoveryTest, theTempFolderIsClearedAtExitOnlyOfWhatNobodyNeeds)

@@ -233,7 +233,7 @@ FuzzResult runProject(const QByteArray &input, const FuzzScratch &scratch)
         return result;
     }
     result.accepted = true;
-    QList<TreeNodeRow> rows;
+    QList<NodeRow> rows;
     DocumentTreeLoader::loadWhole(session.connection(), rows);
     const ProjectIntegrityCheck::Result check = ProjectIntegrityCheck::run(session.connection());
     for (const ProjectIntegrityCheck::Damage &damage : check.damaged)
