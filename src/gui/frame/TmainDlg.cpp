@@ -10,6 +10,7 @@
 #include "core/store/ProjectFileName.h"
 #include "gui/frame/EditorCommandHandler.h"
 #include "gui/frame/MainCommands.h"
+#include "gui/frame/NumberingCommandHandler.h"
 #include "gui/frame/OnlineCommandHandler.h"
 #include "gui/frame/ProjectCommandHandler.h"
 #include "gui/frame/SealCommandHandler.h"
@@ -67,6 +68,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     m_onlineHandler = new OnlineCommandHandler(*this);
     m_editorHandler = new EditorCommandHandler(*this);
     new SealCommandHandler(*this); // owned by the window
+    new NumberingCommandHandler(*this); // owned by the window
     m_recordsHandler = new RecordsCommandHandler(*this);
     m_techDocsHandler = new TechDocsCommandHandler(*this);
     m_recoveryHandler = new RecoveryHandler(*this);
