@@ -156,8 +156,10 @@ void ProjectDocument::applyAutomaticSteps()
     }
     if (m_kind == NodeKind::Table)
         LocationLabel::apply(*m_workbook, m_name, m_session.templateType());
+    // Runs that cannot be read leave the table as stored: unnumbered, nothing lost.
     if (m_kind == NodeKind::Table)
-        TableNumbering::applyToNode(m_session.connection(), *m_workbook, m_nodeId, m_sequenceNumber, m_numberingOn);
+        TableNumbering::applyToNode(m_session.connection(), *m_workbook, m_nodeId, m_sequenceNumber,
+                                    m_numberingOn);
 }
 
 void ProjectDocument::nodeRenamed(const QString &name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/table/TCellBhSetDlg.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -7,7 +9,6 @@ class QMdiSubWindow;
 
 namespace tessel {
 
-class TCellBhSetDlg;
 class TEditCellDlg;
 class TmainDlg;
 class TZlInfoEditDlg;

@@ -144,6 +144,7 @@ protected:
         for (const QString &node : {tableId(7), tableId(13), RecordId, AfterRecordId})
             ASSERT_TRUE(NumberingStore::replace(db, node, {{0, 0, 1, 2, 3, 1}}));
         ASSERT_TRUE(NumberingStore::replace(db, tableId(12), {{0, 0, 1, 2, 3, 2}}));
+        session.setModified(false);
     }
 
     QStringList numberCells(const QString &node)
@@ -162,22 +163,20 @@ protected:
 
 TEST_F(NumberedProject, EveryShownTableCarriesItsPlaceAmongItsSiblings)
 {
-    // Hidden siblings do not count: the seventh visible table is the eighth row.
+    // Hidden siblings do not count: the seventh table row is the sixth visible one.
     EXPECT_EQ(numberCells(tableId(7)), (QStringList{u"0"_s, u"0"_s, u"6"_s}));
     EXPECT_EQ(document.sequenceNumber(), 6);
+    // Writing the number is an automatic step: stored quietly, the project stays unmodified, and
+    // once stored it changes nothing more.
+    EXPECT_EQ(document.writeBack(), ProjectDocument::WriteBack::Stored);
+    EXPECT_FALSE(session.isModified());
+    ASSERT_EQ(document.show(tableId(7)), ProjectDocument::Show::Shown);
+    EXPECT_EQ(document.writeBack(), ProjectDocument::WriteBack::Unchanged);
     EXPECT_EQ(document.workbook().cell(0, 4, 1).note, u"BH"_s);
     EXPECT_EQ(numberCells(tableId(12)), (QStringList{u"0"_s, u"01"_s, u"01"_s}));
     EXPECT_EQ(numberCells(tableId(13)), (QStringList{u"0"_s, u"1"_s, u"2"_s}));
     EXPECT_EQ(numberCells(tableId(1)), (QStringList{QString(), QString(), QString()}))
         << "a table without runs";
-
-    // Showing the number is an automatic step: stored quietly, the project stays unmodified.
-    EXPECT_EQ(numberCells(tableId(13)), (QStringList{u"0"_s, u"1"_s, u"2"_s}));
-    EXPECT_EQ(document.writeBack(), ProjectDocument::WriteBack::Stored);
-    EXPECT_FALSE(session.isModified());
-    ASSERT_EQ(document.show(tableId(13)), ProjectDocument::Show::Shown);
-    EXPECT_EQ(document.writeBack(), ProjectDocument::WriteBack::Unchanged)
-        << "the stored number is already there";
 
     // Templates carry no number.
     EXPECT_EQ(numberCells(TemplateId), (QStringList{QString(), QString(), QString()}));
