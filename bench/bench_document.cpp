@@ -119,10 +119,12 @@ void BM_FocusChange(benchmark::State &state)
     ProjectDocument document(session);
     document.show(f.tables.at(0));
     int next = 1;
+    int edit = 0;
     QElapsedTimer timer;
     timer.start();
     for (auto _ : state) {
-        document.workbook().setCellText(0, 3, 3, QStringLiteral("实测"));
+        // A new text each time, so every focus change really stores.
+        document.workbook().setCellText(0, 3, 3, QString::number(++edit));
         if (document.writeBack() != ProjectDocument::WriteBack::Stored ||
             document.show(f.tables.at(next)) != ProjectDocument::Show::Shown)
             state.SkipWithError("focus change failed");
