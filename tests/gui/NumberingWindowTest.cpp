@@ -93,6 +93,7 @@ TEST_F(NumberingWindowTest, TheDialogFollowsTheShownNodeAndItsSaveNumbersTheTabl
     tree->focusNode(Table2);
     EXPECT_EQ(numberCells(window), (QStringList{u"0"_s, u"0"_s, u"2"_s}));
 
+    main->updateCommandStates(); // commands follow the shown table when the program is idle
     main->action(u"actProject_CellBhSet"_s)->trigger();
     QPointer<TCellBhSetDlg> dialog = main->findChild<TCellBhSetDlg *>();
     ASSERT_NE(dialog, nullptr);
@@ -152,12 +153,13 @@ TEST_F(NumberingWindowTest, TheSwitchEmptiesNumbersOfTheActiveWindowOnly)
     window->tree()->focusNode(Table1);
     EXPECT_EQ(numberCells(window), (QStringList{u"0"_s, u"0"_s, u"1"_s}));
 
+    main->updateCommandStates(); // commands follow the shown table when the program is idle
     numbering->trigger();
     EXPECT_FALSE(numbering->isChecked());
     EXPECT_FALSE(window->document().numberingOn());
     window->tree()->focusNode(Table2);
     EXPECT_EQ(numberCells(window), (QStringList{QString(), QString(), QString()}));
-    EXPECT_EQ(window->editor()->workbook()->cell(0, 3, 2).note, u"BH"_s);
+    EXPECT_TRUE(window->editor()->workbook()->cell(0, 3, 2).note.isEmpty()) << "numbering off writes no note";
 
     numbering->trigger();
     EXPECT_TRUE(window->document().numberingOn());
