@@ -3,6 +3,7 @@
 #include "core/records/LocationLookup.h"
 #include "core/records/YearTable.h"
 #include "core/shell/Prompter.h"
+#include "gui/records/LunarCalendarWidget.h"
 #include "gui/records/TYearCellDlg.h"
 
 #include <QCalendarWidget>
@@ -57,10 +58,8 @@ TBarometerDlg::TBarometerDlg(const Settings &settings, Prompter &prompter, QWidg
     m_city->setObjectName(QStringLiteral("cxcbbCity"));
     m_city->setEditable(true);
     m_city->setInsertPolicy(QComboBox::NoInsert);
-    m_calendar = new QCalendarWidget(this);
+    m_calendar = new LunarCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("ChnCalendar1"));
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
-    m_calendar->setGridVisible(true);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this,
             [this] { showDay(m_calendar->selectedDate()); });
     m_today = new QPlainTextEdit(this);
