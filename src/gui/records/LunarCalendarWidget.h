@@ -10,7 +10,6 @@ namespace tessel {
  */
 class LunarCalendarWidget : public QCalendarWidget
 {
-    Q_OBJECT
 public:
     explicit LunarCalendarWidget(QWidget *parent = nullptr);
 

@@ -42,6 +42,8 @@ QToolButton *calendarButton(QLineEdit *edit, QWidget *parent)
     auto *button = new QToolButton(parent);
     button->setObjectName(edit->objectName() + QStringLiteral("Calendar"));
     button->setArrowType(Qt::DownArrow);
+    // The arrow says it drops down; the style's second menu arrow would only repeat it.
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     button->setToolTip(QStringLiteral("选择日期"));
     button->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(button);
