@@ -327,7 +327,7 @@ bool ArchiveExtractor::relativePath(const QString &name, QString *path, QString 
 }
 
 bool ArchiveExtractor::moveInto(const QString &staging, const QString &target, QStringList *kept,
-                                QString *error)
+                                QString *error, const QStringList &only, QStringList *leftOut)
 {
     const QDir from(staging);
     const QDir to(target);
@@ -335,6 +335,11 @@ bool ArchiveExtractor::moveInto(const QString &staging, const QString &target, Q
     const QStringList names =
         from.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : names) {
+        if (!only.isEmpty() && !only.contains(name)) {
+            if (leftOut)
+                *leftOut << name;
+            continue;
+        }
         const QFileInfo there(to.filePath(name));
         if (there.exists() || there.isSymLink()) {
             if (kept)

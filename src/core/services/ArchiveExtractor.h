@@ -43,8 +43,11 @@ public:
     static void removeCreatedFolders(const QString &folder, const QString &topmost);
 
     // Moves every entry of staging into target, keeping (and listing in kept) the names target
-    // already holds. On failure whatever was moved goes back, and error says why.
-    static bool moveInto(const QString &staging, const QString &target, QStringList *kept, QString *error);
+    // already holds. When only is given, just those top-level names are moved; the others stay in
+    // staging and are listed in leftOut. On failure whatever was moved goes back, and error says
+    // why.
+    static bool moveInto(const QString &staging, const QString &target, QStringList *kept, QString *error,
+                         const QStringList &only = {}, QStringList *leftOut = nullptr);
 };
 
 } // namespace tessel
