@@ -12,6 +12,7 @@
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/table/TDateFormatDlg.h"
 #include "gui/table/TEditCellDlg.h"
+#include "gui/table/TProjectInfoDlg.h"
 #include "gui/table/TableBindingCommands.h"
 #include "gui/table/TzlPrjInfoDlg.h"
 #include "gui/tree/DocumentTreeView.h"
@@ -173,6 +174,40 @@ TEST_F(BindingsWindowTest, NewProjectValuesAreStoredTaughtAndFilledIntoTheShownT
     for (const LibraryValue &value : ContentLibrary(library).values(UnitId))
         options << value.value;
     EXPECT_EQ(options, (QStringList{u"一建"_s, u"四建"_s}));
+}
+
+} // namespace
+
+namespace {
+
+// The fault of old: an import that failed part-way left the rows read so far, and closing the
+// dialog then replaced the whole library list by them.
+TEST_F(BindingsWindowTest, AFailedPrinImportLeavesTheLibraryListAsItWas)
+{
+    DbConnection db;
+    ASSERT_TRUE(db.open(dir.filePath(u"系统文件/publicInfo.dat"_s)));
+    ContentLibrary library(db);
+    {
+        TProjectInfoDlg dialog(library, prompter);
+        ASSERT_EQ(dialog.fields().size(), 2);
+        ASSERT_TRUE(dialog.exportTo(dir.filePath(u"list.prin"_s)));
+        const QByteArray packet = dir.read(u"list.prin"_s);
+        dir.write(u"cut.prin"_s, packet.left(packet.size() - 40));
+        EXPECT_FALSE(dialog.importFrom(dir.filePath(u"cut.prin"_s)));
+        EXPECT_EQ(dialog.fields().size(), 2);
+        dialog.setFocusedRow(1);
+        dialog.move(-1);
+        dialog.reject();
+    }
+    const QList<ProjectField> fields = library.projectFields();
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields.at(0).name, u"施工单位"_s) << "closing stored the list in its order";
+    EXPECT_EQ(fields.at(0).options, QStringList{u"一建"_s});
+
+    TProjectInfoDlg again(library, prompter);
+    ASSERT_TRUE(again.importFrom(dir.filePath(u"list.prin"_s)));
+    again.accept();
+    EXPECT_EQ(library.projectFields().at(0).name, u"工程名称"_s) << "an import replaces the list in the file's order";
 }
 
 } // namespace
