@@ -11,6 +11,8 @@
 #include "core/tree/TableMaker.h"
 #include "core/workbook/Workbook.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -85,16 +87,23 @@ void focusThroughFiles(DbConnection &db, const QString &tempDir, const QString &
     QFile::remove(path);
 }
 
+// The fixture's project opened in a session; false (and the benchmark skipped) without tables.
+bool openProject(benchmark::State &state, Fixture &f, ProjectSession &session)
+{
+    SilentPrompter prompter;
+    if (f.tables.size() != 2 || session.open(f.project, prompter) != ProjectSession::OpenStatus::Opened) {
+        state.SkipWithError("no bundled lot tables");
+        return false;
+    }
+    return true;
+}
+
 void BM_FocusChangeThroughFiles(benchmark::State &state)
 {
     Fixture &f = fixture();
-    if (f.tables.size() != 2) {
-        state.SkipWithError("no bundled lot tables");
-        return;
-    }
-    SilentPrompter prompter;
     ProjectSession session(f.dir.filePath(QStringLiteral("temp")));
-    session.open(f.project, prompter);
+    if (!openProject(state, f, session))
+        return;
     Workbook workbook;
     int next = 0;
     QElapsedTimer timer;
@@ -109,20 +118,18 @@ void BM_FocusChangeThroughFiles(benchmark::State &state)
 void BM_FocusChange(benchmark::State &state)
 {
     Fixture &f = fixture();
-    if (f.tables.size() != 2) {
-        state.SkipWithError("no bundled lot tables");
-        return;
-    }
-    SilentPrompter prompter;
     ProjectSession session(f.dir.filePath(QStringLiteral("temp")));
-    session.open(f.project, prompter);
+    if (!openProject(state, f, session))
+        return;
     ProjectDocument document(session);
     document.show(f.tables.at(0));
     int next = 1;
+    int edit = 0;
     QElapsedTimer timer;
     timer.start();
     for (auto _ : state) {
-        document.workbook().setCellText(0, 3, 3, QStringLiteral("实测"));
+        // A new text each time, so every focus change really stores.
+        document.workbook().setCellText(0, 3, 3, QString::number(++edit));
         if (document.writeBack() != ProjectDocument::WriteBack::Stored ||
             document.show(f.tables.at(next)) != ProjectDocument::Show::Shown)
             state.SkipWithError("focus change failed");
@@ -140,11 +147,5 @@ BENCHMARK(BM_FocusChange)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char **argv)
 {
-    QGuiApplication::setAttribute(Qt::AA_Use96Dpi);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

@@ -152,6 +152,22 @@ bool DbConnection::vacuumInto(const QString &target)
     return run(query, QStringLiteral("vacuum into ?"), {target});
 }
 
+bool DbConnection::copyFileInto(sqlite3 *source, const QString &target) const
+{
+    // With the rollback journal the file is complete outside a transaction; a read transaction
+    // keeps any writer out while the file is copied whole, the fastest copy the system has.
+    const char *file = sqlite3_db_filename(source, "main");
+    if (m_depth != 0 || !file || !*file)
+        return false;
+    if (sqlite3_exec(source, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    const bool copied = QFile::copy(QFile::decodeName(file), target);
+    sqlite3_exec(source, "commit", nullptr, nullptr, nullptr);
+    if (!copied)
+        QFile::remove(target);
+    return copied;
+}
+
 bool DbConnection::backupInto(const QString &target)
 {
     const QVariant handle = m_db.isValid() ? m_db.driver()->handle() : QVariant();
@@ -160,6 +176,8 @@ bool DbConnection::backupInto(const QString &target)
         return false;
     }
     sqlite3 *source = *static_cast<sqlite3 *const *>(handle.constData());
+    if (copyFileInto(source, target))
+        return true;
     sqlite3 *destination = nullptr;
     const QByteArray path = QFile::encodeName(target);
     int rc = sqlite3_open_v2(path.constData(), &destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

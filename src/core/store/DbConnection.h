@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+struct sqlite3;
+
 namespace tessel {
 
 /**
@@ -49,8 +51,9 @@ public:
     static QString quoteIdentifier(const QString &name);
     // Writes a compacted, consistent copy of the whole database to `target` (which must not exist).
     bool vacuumInto(const QString &target);
-    // Writes a consistent page-by-page copy of the whole database to `target` (which must not
-    // exist), not flushed: about as fast as copying the file. Free pages are copied as they are.
+    // Writes a consistent copy of the whole database to `target` (which must not exist), not
+    // flushed: the file copied whole outside a transaction, else page by page. Free pages are
+    // copied as they are.
     bool backupInto(const QString &target);
     // The share of the file's pages that are free (0..1): what compacting would win.
     double freeShare() const;
@@ -67,6 +70,7 @@ signals:
 
 private:
     bool run(QSqlQuery &query, const QString &sql, const QVariantList &params) const;
+    bool copyFileInto(sqlite3 *source, const QString &target) const;
 
     QString m_name;
     QString m_path;
