@@ -7,11 +7,12 @@
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookCodec.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -134,11 +135,5 @@ BENCHMARK(BM_LotFormLoadAndSubstitution)->Unit(benchmark::kMicrosecond)->MinTime
 
 int main(int argc, char **argv)
 {
-    QGuiApplication::setAttribute(Qt::AA_Use96Dpi);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }
