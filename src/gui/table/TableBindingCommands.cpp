@@ -119,6 +119,8 @@ void TableBindingCommands::runAction(int kind)
         m_prompter.inform(CellEditRules::TemplateRefusal);
         return;
     }
+    // The captions follow the current cell, also when the action comes from a shortcut.
+    updateCaptions();
     Workbook &workbook = document.workbook();
     const int sheet = m_editor.grid()->sheet();
     const CellPos cell = m_editor.grid()->currentCell();
