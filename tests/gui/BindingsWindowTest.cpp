@@ -104,7 +104,7 @@ TEST_F(BindingsWindowTest, TheLibraryGroupTurnsItsCaptionsAndBindsAndUnbinds)
     QMenu *group = window->editor()->contextMenu()->findChild<QMenu *>(u"LibraryMenu"_s);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title(), u"引用信息库"_s);
-    EXPECT_EQ(group->actions().size(), 7);
+    EXPECT_EQ(group->actions().size(), 6);
 
     grid()->setCurrentCell(2, 2);
     bindings()->updateCaptions();
@@ -207,7 +207,8 @@ TEST_F(BindingsWindowTest, AFailedPrinImportLeavesTheLibraryListAsItWas)
     TProjectInfoDlg again(library, prompter);
     ASSERT_TRUE(again.importFrom(dir.filePath(u"list.prin"_s)));
     again.accept();
-    EXPECT_EQ(library.projectFields().at(0).name, u"工程名称"_s) << "an import replaces the list in the file's order";
+    EXPECT_EQ(library.projectFields().at(0).name, u"工程名称"_s)
+        << "an import replaces the list in the file's order";
 }
 
 } // namespace

@@ -115,6 +115,11 @@ void TEditCellDlg::buildMenu()
     auto add = [this](const QString &name, const QString &caption, void (TEditCellDlg::*slot)()) {
         m_menu->addAction(addCommand(name, caption, slot));
     };
+    // The library bindings; TableBindingCommands runs them and sets their captions.
+    QMenu *library = m_menu->addMenu(QStringLiteral("引用信息库"));
+    library->setObjectName(QStringLiteral("LibraryMenu"));
+    for (const auto &[name, kind] : TableBindingCommands::actions())
+        library->addAction(addCommand(name, CellBindings::caption(kind), nullptr));
     add(QStringLiteral("actFindReplace"), QStringLiteral("查找替换"), &TEditCellDlg::findReplace);
     add(QStringLiteral("actBatchInput"), QStringLiteral("施工规范"), &TEditCellDlg::batchInput);
     add(QStringLiteral("actInsertBImg"), QStringLiteral("插入图片"), &TEditCellDlg::insertPicture);
@@ -122,16 +127,12 @@ void TEditCellDlg::buildMenu()
     add(QStringLiteral("actInsertFImg"), QStringLiteral("插入浮动图片"),
         &TEditCellDlg::insertFloatingPicture);
     add(QStringLiteral("actClearFImg"), QStringLiteral("清除浮动图片"), &TEditCellDlg::clearFloatingPictures);
-    m_menu->addAction(addCommand(QStringLiteral("actReFill"), QStringLiteral("重填表格"), nullptr));
-    connect(command(QStringLiteral("actReFill")), &QAction::triggered, this, &TEditCellDlg::refillRequested);
-    // The library bindings; TableBindingCommands runs them and sets their captions.
-    QMenu *library = m_menu->addMenu(QStringLiteral("引用信息库"));
-    library->setObjectName(QStringLiteral("LibraryMenu"));
-    for (const auto &[name, kind] : TableBindingCommands::actions())
-        library->addAction(addCommand(name, CellBindings::caption(kind), nullptr));
+    // Bound by TableBindingCommands, which also runs the library group's actions.
     QAction *labels = addCommand(QStringLiteral("actAutoPrjInfo"), QStringLiteral("加载工程信息"), nullptr);
     labels->setToolTip(QStringLiteral("去除单元格中的空格匹配"));
-    library->addAction(labels);
+    m_menu->addAction(labels);
+    m_menu->addAction(addCommand(QStringLiteral("actReFill"), QStringLiteral("重填表格"), nullptr));
+    connect(command(QStringLiteral("actReFill")), &QAction::triggered, this, &TEditCellDlg::refillRequested);
     m_menu->addSeparator();
     add(QStringLiteral("actCopy"), QStringLiteral("复制"), &TEditCellDlg::copy);
     add(QStringLiteral("actCut"), QStringLiteral("剪切"), &TEditCellDlg::cut);
