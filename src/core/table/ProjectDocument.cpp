@@ -3,6 +3,7 @@
 #include "core/store/DbConnection.h"
 #include "core/store/NodeStore.h"
 #include "core/store/ProjectSession.h"
+#include "core/table/ProjectInfoFill.h"
 #include "core/tree/DocumentAccess.h"
 #include "core/tree/LocationLabel.h"
 #include "core/workbook/Workbook.h"
@@ -152,6 +153,8 @@ void ProjectDocument::applyAutomaticSteps()
     }
     if (m_kind == NodeKind::Table)
         LocationLabel::apply(*m_workbook, m_name, m_session.templateType());
+    if (m_kind == NodeKind::Table)
+        ProjectInfoFill::apply(*m_workbook, m_session.connection());
 }
 
 void ProjectDocument::nodeRenamed(const QString &name)
