@@ -49,6 +49,21 @@ bool NodeRows::copy(DbConnection &db, const QList<OwnedTable> &tables, const QSt
     return transaction.commit();
 }
 
+bool NodeRows::replace(DbConnection &db, const QString &sourceId, const QString &targetId, QString *error)
+{
+    DbTransaction transaction(db);
+    for (const OwnedTable &owned : copiedTables()) {
+        if (!db.hasTable(owned.table))
+            continue;
+        if (!db.execute(QStringLiteral("delete from %1 where %2 = ?").arg(owned.table, owned.keyColumn), {targetId})) {
+            if (error)
+                *error = db.lastError();
+            return false;
+        }
+    }
+    return copy(db, sourceId, targetId, error) && transaction.commit();
+}
+
 void NodeRows::remove(DbConnection &db, const QString &nodeId)
 {
     static const QList<OwnedTable> deleted = {

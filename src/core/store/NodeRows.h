@@ -29,6 +29,10 @@ public:
     // The same for some of those tables only (paste takes bindings and drawings alone).
     static bool copy(DbConnection &db, const QList<OwnedTable> &tables, const QString &sourceId,
                      const QString &targetId, QString *error = nullptr);
+    // Re-fill: every row the target has in the copied tables (numbering included) is replaced by
+    // the source's, in one transaction.
+    static bool replace(DbConnection &db, const QString &sourceId, const QString &targetId,
+                        QString *error = nullptr);
     // Deletes the node's bindings, drawings, evaluation layout, results and standard sets.
     // Numbering and report-form settings stay, as stored files expect.
     static void remove(DbConnection &db, const QString &nodeId);

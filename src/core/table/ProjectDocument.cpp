@@ -4,6 +4,7 @@
 #include "core/store/NodeStore.h"
 #include "core/store/ProjectSession.h"
 #include "core/table/ProjectInfoFill.h"
+#include "core/table/TableNumbering.h"
 #include "core/tree/DocumentAccess.h"
 #include "core/tree/LocationLabel.h"
 #include "core/workbook/Workbook.h"
@@ -112,6 +113,9 @@ ProjectDocument::Show ProjectDocument::showNode(const QString &nodeId)
     m_kind = row->kind;
     m_name = row->name;
     m_flag = row->flag;
+    // The number is known before the automatic steps, which write it into the numbering cells.
+    if (m_kind == NodeKind::Table)
+        m_sequenceNumber = DocumentAccess::sequenceNumber(m_session.connection(), m_nodeId);
     Show result = Show::Shown;
     if (bytes->isEmpty()) {
         // A node without a document shows an empty workbook, which its first write back stores.
@@ -134,8 +138,8 @@ ProjectDocument::Show ProjectDocument::showNode(const QString &nodeId)
     m_workbook->setCurrentSheet(0);
     m_workbook->setCurrentCell(0, 1, 1);
     m_workbook->setSelection(0, m_workbook->mergeRange(0, 1, 1));
-    if (m_kind == NodeKind::Table && m_state == State::Shown)
-        m_sequenceNumber = DocumentAccess::sequenceNumber(m_session.connection(), m_nodeId);
+    if (m_state != State::Shown)
+        m_sequenceNumber = -1;
     m_loading = false;
     applyEditability();
     emit shownChanged();
@@ -155,6 +159,10 @@ void ProjectDocument::applyAutomaticSteps()
         LocationLabel::apply(*m_workbook, m_name, m_session.templateType());
     if (m_kind == NodeKind::Table)
         ProjectInfoFill::apply(*m_workbook, m_session.connection());
+    // Runs that cannot be read leave the table as stored: unnumbered, nothing lost.
+    if (m_kind == NodeKind::Table)
+        TableNumbering::applyToNode(m_session.connection(), *m_workbook, m_nodeId, m_sequenceNumber,
+                                    m_numberingOn);
 }
 
 void ProjectDocument::nodeRenamed(const QString &name)

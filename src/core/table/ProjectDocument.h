@@ -75,6 +75,10 @@ public:
     bool templateToggle() const { return m_templateToggle; }
     // True when the user may type into the shown document.
     bool isEditable() const;
+    // The window's automatic numbering switch ("自动生成编号", on when the window opens); it takes
+    // effect the next time a table is shown.
+    void setNumberingOn(bool on) { m_numberingOn = on; }
+    bool numberingOn() const { return m_numberingOn; }
 
     // ---- Showing and storing --------------------------------------------------------------------
     // While busy (an outside program works on the shown document) the shown node cannot change:
@@ -131,6 +135,7 @@ private:
     QString m_error;
     bool m_templateMode = false;
     bool m_templateToggle = false;
+    bool m_numberingOn = true;
     bool m_loading = false;
     bool m_busy = false;
     // The automatic steps changed the document: store it quietly even without edits.

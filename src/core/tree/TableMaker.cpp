@@ -174,9 +174,8 @@ TreeEditResult TableMaker::refillFromTemplate(DbConnection &db, const QString &t
     if (isUnreadable(store.document(table->id).value_or(QByteArray())))
         return TreeEditResult::failed(UnreadableTable);
     DbTransaction transaction(db);
-    NodeRows::remove(db, table->id);
     QString error;
-    if (!NodeRows::copy(db, parent->id, table->id, &error))
+    if (!NodeRows::replace(db, parent->id, table->id, &error))
         return TreeEditResult::failed(error);
     if (!store.copyDocument(parent->id, table->id) || !transaction.commit())
         return TreeEditResult::failed(db.lastError());

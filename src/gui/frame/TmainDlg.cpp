@@ -11,6 +11,7 @@
 #include "gui/frame/EditorCommandHandler.h"
 #include "gui/frame/LibraryCommandHandler.h"
 #include "gui/frame/MainCommands.h"
+#include "gui/frame/NumberingCommandHandler.h"
 #include "gui/frame/OnlineCommandHandler.h"
 #include "gui/frame/ProjectCommandHandler.h"
 #include "gui/frame/SealCommandHandler.h"
@@ -68,6 +69,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     m_onlineHandler = new OnlineCommandHandler(*this);
     m_editorHandler = new EditorCommandHandler(*this);
     new SealCommandHandler(*this); // owned by the window
+    new NumberingCommandHandler(*this); // owned by the window
     m_recordsHandler = new RecordsCommandHandler(*this);
     m_techDocsHandler = new TechDocsCommandHandler(*this);
     new LibraryCommandHandler(*this); // owned by the window

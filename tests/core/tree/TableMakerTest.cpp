@@ -166,6 +166,9 @@ TEST_F(TableMakerTest, CloneCopiesTheTableAndItsRowsBesideIt)
 
 TEST_F(TableMakerTest, RefillReplacesTheTablesRowsAndDocumentWithTheTemplates)
 {
+    // The table's own numbering run goes; the template's arrives once however often it is re-filled.
+    ASSERT_TRUE(db.execute(u"insert into zl_CellBhSet(cbse_ManagerInfoID, cbse_Row) values (?, 5)"_s, {tableId}));
+    ASSERT_TRUE(TableMaker::refillFromTemplate(db, tableId).ok());
     const TreeEditResult refilled = TableMaker::refillFromTemplate(db, tableId);
     ASSERT_TRUE(refilled.ok()) << refilled.error.toStdString();
     EXPECT_EQ(column(tableId, u"main_FileStream"_s).toByteArray(), templateDocument());
@@ -177,6 +180,9 @@ TEST_F(TableMakerTest, RefillReplacesTheTablesRowsAndDocumentWithTheTemplates)
         1);
     EXPECT_EQ(rows(u"zl_PdResult"_s, u"pdre_ManagerInfoID"_s, tableId), 0);
     EXPECT_EQ(rows(u"zl_StandardSet"_s, u"stse_ManagerInfoID"_s, tableId), 1);
+    EXPECT_EQ(rows(u"zl_CellBhSet"_s, u"cbse_ManagerInfoID"_s, tableId), 1);
+    EXPECT_EQ(count(u"select count(*) from zl_CellBhSet where cbse_ManagerInfoID = ? and cbse_Row = 1"_s, {tableId}),
+              1);
     // The template keeps its own rows.
     EXPECT_EQ(rows(u"zl_CellInfo"_s, u"clif_ManagerInfoID"_s, templateId), 1);
 
