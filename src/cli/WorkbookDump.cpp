@@ -157,19 +157,20 @@ void flatten(const QString &prefix, const QJsonObject &object, QStringList *out)
 
 } // namespace
 
-QJsonObject WorkbookDump::toJson(const Workbook &workbook)
+QJsonObject WorkbookDump::toJson(const Workbook &workbook, int onlySheet)
 {
     QJsonArray sheets;
     for (int i = 0; i < workbook.sheetCount(); ++i)
-        sheets.append(sheetObject(workbook, i));
+        if (onlySheet < 0 || i == onlySheet)
+            sheets.append(sheetObject(workbook, i));
     return QJsonObject{
         {u"sheets"_s, sheets}, {u"images"_s, workbook.imageCount()}, {u"readOnly"_s, workbook.isReadOnly()}};
 }
 
-QString WorkbookDump::toText(const Workbook &workbook)
+QString WorkbookDump::toText(const Workbook &workbook, int onlySheet)
 {
     QString text;
-    for (const QJsonValue &sheetValue : toJson(workbook).value(u"sheets"_s).toArray()) {
+    for (const QJsonValue &sheetValue : toJson(workbook, onlySheet).value(u"sheets"_s).toArray()) {
         QJsonObject sheet = sheetValue.toObject();
         const QJsonArray cells = sheet.take(u"cells"_s).toArray();
         const QJsonArray floating = sheet.take(u"floatingImages"_s).toArray();

@@ -18,8 +18,9 @@ namespace tessel::cli {
 class WorkbookDump
 {
 public:
-    static QJsonObject toJson(const Workbook &workbook);
-    static QString toText(const Workbook &workbook);
+    // With onlySheet >= 0, that sheet alone.
+    static QJsonObject toJson(const Workbook &workbook, int onlySheet = -1);
+    static QString toText(const Workbook &workbook, int onlySheet = -1);
 };
 
 } // namespace tessel::cli

@@ -3,6 +3,7 @@
 #include "core/store/DbConnection.h"
 #include "core/store/NodeStore.h"
 #include "core/store/ProjectSession.h"
+#include "core/table/ProjectInfoFill.h"
 #include "core/table/TableNumbering.h"
 #include "core/tree/DocumentAccess.h"
 #include "core/tree/LocationLabel.h"
@@ -156,6 +157,8 @@ void ProjectDocument::applyAutomaticSteps()
     }
     if (m_kind == NodeKind::Table)
         LocationLabel::apply(*m_workbook, m_name, m_session.templateType());
+    if (m_kind == NodeKind::Table)
+        ProjectInfoFill::apply(*m_workbook, m_session.connection());
     // Runs that cannot be read leave the table as stored: unnumbered, nothing lost.
     if (m_kind == NodeKind::Table)
         TableNumbering::applyToNode(m_session.connection(), *m_workbook, m_nodeId, m_sequenceNumber,

@@ -4,6 +4,7 @@
 #include "core/shell/Prompter.h"
 #include "core/shell/TSysSettingConfig.h"
 #include "core/store/ProjectSession.h"
+#include "core/table/CellBindings.h"
 #include "core/table/CellPictures.h"
 #include "core/table/ConcreteEvaluator.h"
 #include "core/table/GridEdits.h"
@@ -25,6 +26,7 @@
 #include "gui/table/TRowHeightDlg.h"
 #include "gui/table/TSetNoteDlg.h"
 #include "gui/table/TSpecialCharDlg.h"
+#include "gui/table/TableBindingCommands.h"
 #include "gui/workbook/CellGridView.h"
 #include "gui/workbook/CellPropertiesDialog.h"
 #include "gui/workbook/FindReplaceDialog.h"
@@ -62,6 +64,7 @@ TEditCellDlg::TEditCellDlg(ProjectDocument &document, const TSysSettingConfig &s
     m_grid->setWorkbook(&m_document.workbook());
 
     buildMenu();
+    new TableBindingCommands(*this, settings, prompter);
 
     connect(&m_document, &ProjectDocument::shownChanged, this, &TEditCellDlg::onShownChanged);
     connect(&m_document, &ProjectDocument::editabilityChanged, this, &TEditCellDlg::onEditabilityChanged);
@@ -112,6 +115,11 @@ void TEditCellDlg::buildMenu()
     auto add = [this](const QString &name, const QString &caption, void (TEditCellDlg::*slot)()) {
         m_menu->addAction(addCommand(name, caption, slot));
     };
+    // The library bindings; TableBindingCommands runs them and sets their captions.
+    QMenu *library = m_menu->addMenu(QStringLiteral("引用信息库"));
+    library->setObjectName(QStringLiteral("LibraryMenu"));
+    for (const auto &[name, kind] : TableBindingCommands::actions())
+        library->addAction(addCommand(name, CellBindings::caption(kind), nullptr));
     add(QStringLiteral("actFindReplace"), QStringLiteral("查找替换"), &TEditCellDlg::findReplace);
     add(QStringLiteral("actBatchInput"), QStringLiteral("施工规范"), &TEditCellDlg::batchInput);
     add(QStringLiteral("actInsertBImg"), QStringLiteral("插入图片"), &TEditCellDlg::insertPicture);
@@ -119,6 +127,10 @@ void TEditCellDlg::buildMenu()
     add(QStringLiteral("actInsertFImg"), QStringLiteral("插入浮动图片"),
         &TEditCellDlg::insertFloatingPicture);
     add(QStringLiteral("actClearFImg"), QStringLiteral("清除浮动图片"), &TEditCellDlg::clearFloatingPictures);
+    // Bound by TableBindingCommands, which also runs the library group's actions.
+    QAction *labels = addCommand(QStringLiteral("actAutoPrjInfo"), QStringLiteral("加载工程信息"), nullptr);
+    labels->setToolTip(QStringLiteral("去除单元格中的空格匹配"));
+    m_menu->addAction(labels);
     m_menu->addAction(addCommand(QStringLiteral("actReFill"), QStringLiteral("重填表格"), nullptr));
     connect(command(QStringLiteral("actReFill")), &QAction::triggered, this, &TEditCellDlg::refillRequested);
     m_menu->addSeparator();
