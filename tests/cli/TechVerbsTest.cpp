@@ -3,6 +3,7 @@
 #include "core/services/ArchiveUnpacker.h"
 #include "core/services/TechLibrary.h"
 #include "support/CliRunner.h"
+#include "support/ScopedEnv.h"
 #include "support/TechFixtures.h"
 #include "support/TempProgramDir.h"
 #include "support/TestArchive.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -118,6 +120,43 @@ TEST_F(TechVerbs, UnpackVerbWritesTheArchiveOrNothing)
     EXPECT_FALSE(QFileInfo::exists(other));
 }
 
+TEST_F(TechVerbs, PdfConvertsLikeTheViewerAndTheSecondRunIsTheCache)
+{
+    // The decoded document and the PDF cache go to the system temp folder: a private one here.
+    const TempProgramDir temp;
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.path()));
+    const QString tech = home.write(
+        u"技术交底/钢筋工程/钢筋加工.tech"_s,
+        packedBytes(
+            "{\\rtf1\\ansi{\\pard\\s1\\outlinelevel0\\b Preparation\\par}{\\pard Check the bars.\\par}}"));
+    const QString out = home.filePath(u"钢筋加工.pdf"_s);
+    const CliRunner::Result first = cli({u"tech"_s, u"pdf"_s, tech, out});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, out + u'\n');
+    const QByteArray pdf = home.read(u"钢筋加工.pdf"_s);
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(pdf.contains("/Outlines"));
+    EXPECT_TRUE(QFileInfo(temp.filePath(u"Tessel/钢筋加工.doc"_s)).isFile());
+
+    const QString again = home.filePath(u"again.pdf"_s);
+    const CliRunner::Result second = cli({u"tech"_s, u"pdf"_s, tech, again});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_EQ(second.out, again + u"\t(cached)\n"_s);
+    EXPECT_EQ(home.read(u"again.pdf"_s), pdf);
+
+    // A damaged document and a missing one say so and write nothing.
+    const QString damaged = home.write(u"技术交底/钢筋工程/坏.tech"_s, packedBytes("whole").left(7));
+    const CliRunner::Result bad = cli({u"tech"_s, u"pdf"_s, damaged, home.filePath(u"bad.pdf"_s)});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains(u"损坏"_s)) << bad.err.toStdString();
+    const CliRunner::Result missing =
+        cli({u"tech"_s, u"pdf"_s, home.filePath(u"无.tech"_s), home.filePath(u"none.pdf"_s)});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(u"bad.pdf"_s)));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(u"none.pdf"_s)));
+    EXPECT_EQ(cli({u"tech"_s, u"pdf"_s, tech}).exitCode, 2);
+}
+
 class ChildUnpacking : public ::testing::Test
 {
 protected:
@@ -149,12 +188,17 @@ TEST_F(ChildUnpacking, TruncatedArchiveLeavesNothing)
 
 TEST_F(ChildUnpacking, ArchiveOnWhichLibarchiveLoopsEndsInAnError)
 {
+    // libarchive 3.6 spins forever when it skips this archive's data (as a listing does); the
+    // extractor reads the data and gets libarchive's error instead. Either way, through the
+    // child with its time limit, the archive ends in a message and leaves nothing behind; the
+    // time limit itself is checked with a child that never ends below.
     const QString target = dir.filePath(u"program"_s);
     QDir().mkpath(target);
     const ArchiveUnpacker::Result result =
         ArchiveUnpacker::unpack(Cli, rarFile(u"test_read_format_rar5_dirdata.rar"_s), target, 5000);
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_TRUE(result.error.contains(u"损坏"_s) || result.error.contains(u"超时"_s))
+        << result.error.toStdString();
     EXPECT_EQ(everythingBelow(target), QStringList());
 }
 
@@ -173,6 +217,21 @@ TEST_F(ChildUnpacking, ChildThatNeverEndsIsStoppedAndWhatItWroteRemoved)
     EXPECT_EQ(everythingBelow(target), QStringList());
 }
 
+TEST_F(ChildUnpacking, LibraryArchiveGivesOnlyTheLibraryFolder)
+{
+    // Beside the program a plugin folder or a settings file would be loaded at the next start.
+    ASSERT_TRUE(TestArchive::write(dir.filePath(u"技术交底.rar"_s),
+                                   {TestArchive::file(u"platforms/libqevil.so"_s, "code"),
+                                    TestArchive::file(u"技术交底/砌体工程/砖砌体.tech"_s, packedBytes("doc")),
+                                    TestArchive::file(u"hotkey.xml"_s, "<hotkey/>")}));
+    const TechLibrary library(dir.filePath(u"技术交底"_s));
+    QString error;
+    ASSERT_TRUE(library.unpackArchive(Cli, &error, 60000)) << error.toStdString();
+    EXPECT_EQ(everythingBelow(dir.path()),
+              QStringList({u"技术交底"_s, u"技术交底.rar"_s, u"技术交底/砌体工程"_s,
+                           u"技术交底/砌体工程/砖砌体.tech"_s}));
+}
+
 TEST_F(ChildUnpacking, LibraryArchiveWithoutTheLibraryFolderSaysSo)
 {
     ASSERT_TRUE(
@@ -182,6 +241,7 @@ TEST_F(ChildUnpacking, LibraryArchiveWithoutTheLibraryFolderSaysSo)
     QString error;
     EXPECT_FALSE(library.unpackArchive(Cli, &error, 60000));
     EXPECT_TRUE(error.contains(u"没有文件夹"_s)) << error.toStdString();
+    EXPECT_EQ(everythingBelow(dir.path()), QStringList({u"技术交底.rar"_s}));
 
     const QString missing = dir.filePath(u"no-cli-here"_s);
     EXPECT_FALSE(ArchiveUnpacker::unpack(missing, dir.filePath(u"技术交底.rar"_s), dir.filePath(u"x"_s)).ok);

@@ -26,8 +26,9 @@ QString describe(const QList<FuzzFinding> &findings)
 int shortRoundInputs(const QString &target)
 {
     static const QHash<QString, int> inputs = {
-        {u"zlpk"_s, 60}, {u"xlsx"_s, 80},          {u"xlsx-part"_s, 80}, {u"xls"_s, 120},
-        {u"cll"_s, 120}, {u"cll-document"_s, 120}, {u"ini"_s, 150},      {u"formula"_s, 3000},
+        {u"zlpk"_s, 60},    {u"xlsx"_s, 80},          {u"xlsx-part"_s, 80},     {u"xls"_s, 120},
+        {u"cll"_s, 120},    {u"cll-document"_s, 120}, {u"ini"_s, 150},          {u"formula"_s, 3000},
+        {u"archive"_s, 12}, {u"seal-picture"_s, 80},  {u"seal-register"_s, 80},
     };
     return inputs.value(target, 400);
 }

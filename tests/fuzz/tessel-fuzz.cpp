@@ -4,6 +4,8 @@
 //   tessel-fuzz --target NAME [--seconds N] [--first-mutation M] [--inputs N] [--out DIR]
 //               [--slow-ms MS] [--memory-mb MB] [--hang-seconds S]   (slow: CPU time of one input)
 //   tessel-fuzz --target NAME --replay FILE        (one file through the target, e.g. a finding)
+//   tessel-fuzz --target NAME --input M FILE       (writes the bytes of mutation M, e.g. one that
+//                                                   the CTest round reported, to make a fixture)
 //
 // Findings (broken promises, slow or memory-hungry inputs) are written to DIR as
 // <target>-<mutation>-<kind>.bin and listed on stdout; exit 1 when there are any. Before each
@@ -61,9 +63,23 @@ int main(int argc, char **argv)
     if (!target) {
         std::fputs(
             "usage: tessel-fuzz --list | --target NAME [--seconds N] [--first-mutation M] [--inputs N] "
-            "[--out DIR] [--slow-ms MS] [--memory-mb MB] [--hang-seconds S] | --target NAME --replay FILE\n",
+            "[--out DIR] [--slow-ms MS] [--memory-mb MB] [--hang-seconds S] | --target NAME --replay FILE | "
+            "--target NAME --input M FILE\n",
             stderr);
         return 2;
+    }
+    if (const qsizetype at = args.indexOf(u"--input"_s); at >= 0) {
+        bool numeric = false;
+        const quint64 mutation = args.value(at + 1).toULongLong(&numeric);
+        const QString path = args.value(at + 2);
+        if (!numeric || path.isEmpty())
+            return 2;
+        QFile file(path);
+        const QByteArray bytes = FuzzDriver::input(*target, target->corpus(), mutation);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 2;
+        print(u"%1 bytes of %2 mutation %3"_s.arg(bytes.size()).arg(target->name).arg(mutation));
+        return 0;
     }
     if (const QString replay = value(u"--replay"_s); !replay.isEmpty()) {
         QFile file(replay);

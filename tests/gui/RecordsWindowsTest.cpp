@@ -9,6 +9,7 @@
 #include "core/records/WeatherKind.h"
 #include "core/records/YearTable.h"
 #include "core/store/DbConnection.h"
+#include "core/table/ProjectDocument.h"
 #include "core/workbook/Workbook.h"
 #include "gui/frame/RecordsCommandHandler.h"
 #include "gui/frame/TmainDlg.h"
@@ -17,7 +18,6 @@
 #include "gui/records/TDiaryDlg.h"
 #include "gui/records/TLoadDiaryDlg.h"
 #include "gui/records/TYearCellDlg.h"
-#include "core/table/ProjectDocument.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/tree/DocumentTreeView.h"
 #include "support/LocalHttpServer.h"
@@ -39,6 +39,7 @@
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrlQuery>
 
@@ -129,6 +130,13 @@ TEST_F(RecordsWindowsTest, DiaryListsEditRecordsAndGoesToTheTable)
     EXPECT_EQ(records->topLevelItemCount(), 0);
     QTest::keyClicks(diary->toDate(), u"2025-3x14"_s);
     EXPECT_EQ(diary->toDate()->text(), u"2025314"_s) << "only digits and dots are typed";
+    // The calendar beside a date field writes the picked day as a typed one.
+    auto *pick = diary->findChild<QToolButton *>(u"cxDateEdit1Calendar"_s);
+    ASSERT_NE(pick, nullptr);
+    auto *calendar = pick->menu()->findChild<QCalendarWidget *>();
+    ASSERT_NE(calendar, nullptr);
+    emit calendar->clicked(QDate(2025, 3, 14));
+    EXPECT_EQ(diary->fromDate()->text(), u"2025.3.14"_s);
 
     diary->listRange(QDate(2025, 1, 1), QDate(2025, 12, 31));
     ASSERT_EQ(records->topLevelItemCount(), 1);
@@ -144,6 +152,13 @@ TEST_F(RecordsWindowsTest, DiaryListsEditRecordsAndGoesToTheTable)
     main->action(u"act_SGDiary"_s)->trigger();
     EXPECT_EQ(main->recordsHandler().diary(), diary);
     EXPECT_TRUE(diary->isVisible());
+    EXPECT_EQ(records->topLevelItemCount(), 1);
+
+    // Without an open project the page lists nothing, not the rows of the project before.
+    diary->setConnectionProvider([] { return static_cast<const DbConnection *>(nullptr); });
+    diary->close();
+    main->action(u"act_SGDiary"_s)->trigger();
+    EXPECT_EQ(records->topLevelItemCount(), 0);
 }
 
 TEST_F(RecordsWindowsTest, NewEntriesSavedInOneMinuteAreBothListed)
@@ -189,6 +204,29 @@ TEST_F(RecordsWindowsTest, NewEntriesSavedInOneMinuteAreBothListed)
     QTest::mouseClick(diary->button(u"删除"_s), Qt::LeftButton);
     EXPECT_EQ(diary->entries()->count(), 1);
     EXPECT_FALSE(diary->folder().contains(first));
+}
+
+TEST_F(RecordsWindowsTest, AnEntryThatCannotBeReadIsNotSavedOver)
+{
+    dir.write(u"施工日志/坏.cll"_s, "not a workbook");
+    start();
+    TDiaryDlg *diary = showDiary();
+    ASSERT_NE(diary, nullptr);
+    diary->entries()->setCurrentRow(0);
+    watchdog.expect([&](QWidget *dialog) {
+        auto *editor = qobject_cast<TLoadDiaryDlg *>(dialog);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(editor->isLoaded());
+        EXPECT_FALSE(editor->button(u"保存"_s)->isEnabled());
+        editor->save();
+        EXPECT_TRUE(editor->isVisible()) << "nothing was saved, so the editor stays";
+        editor->reject();
+    });
+    QTest::mouseClick(diary->button(u"查看"_s), Qt::LeftButton);
+    EXPECT_EQ(watchdog.pending(), 0);
+    EXPECT_EQ(dir.read(u"施工日志/坏.cll"_s), QByteArray("not a workbook"));
+    ASSERT_EQ(prompter.errors().size(), 1);
+    EXPECT_TRUE(prompter.errors().first().startsWith(u"不能打开施工日志“坏”"_s));
 }
 
 TEST_F(RecordsWindowsTest, RenameAsksAgainAfterAConflictOrABadName)

@@ -17,7 +17,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPdfBookmarkModel>
+#include <QPdfView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -29,7 +31,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An RTF document (a Word format LibreOffice reads) with two headings on two pages.
+// An RTF document (a Word format LibreOffice reads) of three pages with a heading on the first
+// and two on the second, the last one well down that page.
 QByteArray twoChapterDocument()
 {
     auto escaped = [](const QString &text) {
@@ -39,12 +42,14 @@ QByteArray twoChapterDocument()
                                      : "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
         return out;
     };
+    const QByteArray body = "{\\pard\\s0 " + escaped(u"允许偏差见下表。"_s) + "\\par}";
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 SimSun;}}{\\stylesheet{\\s0 Normal;}"
            "{\\s1\\outlinelevel0 heading 1;}}"
            "{\\pard\\s1\\outlinelevel0\\b\\fs32 " +
            escaped(u"一、施工准备"_s) + "\\par}{\\pard\\s0 " + escaped(u"材料进场验收。"_s) +
-           "\\par}\\page{\\pard\\s1\\outlinelevel0\\b\\fs32 " + escaped(u"二、质量标准"_s) +
-           "\\par}{\\pard\\s0 " + escaped(u"允许偏差见下表。"_s) + "\\par}}";
+           "\\par}\\page{\\pard\\s1\\outlinelevel0\\b\\fs32 " + escaped(u"二、质量标准"_s) + "\\par}" +
+           body.repeated(12) + "{\\pard\\s1\\outlinelevel0\\b\\fs32 " + escaped(u"三、安全措施"_s) +
+           "\\par}" + body + "\\page" + body + "}";
 }
 
 QStringList texts(const QTreeWidget *list, int column)
@@ -211,17 +216,25 @@ TEST_F(TechDocumentViewerTest, DoubleClickShowsTheDocumentWithItsOutline)
         EXPECT_EQ(viewer.windowTitle(), library.root() + u"/钢筋工程/钢筋加工.tech"_s);
         EXPECT_TRUE(viewer.windowState() & Qt::WindowMaximized);
         ASSERT_TRUE(viewer.isLoaded());
-        EXPECT_EQ(viewer.pageCount(), 2);
+        EXPECT_EQ(viewer.pageCount(), 3);
         QPdfBookmarkModel *outline = viewer.outline();
-        ASSERT_EQ(outline->rowCount(), 2);
+        ASSERT_EQ(outline->rowCount(), 3);
         EXPECT_EQ(outline->index(0, 0).data().toString(), u"一、施工准备"_s);
         EXPECT_EQ(outline->index(1, 0).data().toString(), u"二、质量标准"_s);
+        EXPECT_EQ(outline->index(2, 0).data().toString(), u"三、安全措施"_s);
         EXPECT_EQ(viewer.documentMap()->model(), outline);
         viewer.show();
+        QScrollBar *scroll = viewer.view()->verticalScrollBar();
         viewer.goToEntry(outline->index(1, 0));
         EXPECT_EQ(viewer.currentPage(), 1);
+        const int secondHeading = scroll->value();
+        // A heading well down its page is scrolled to, not just its page.
+        viewer.goToEntry(outline->index(2, 0));
+        EXPECT_EQ(viewer.currentPage(), 1);
+        EXPECT_GT(scroll->value(), secondHeading + scroll->pageStep() / 4);
         viewer.goToEntry(outline->index(0, 0));
         EXPECT_EQ(viewer.currentPage(), 0);
+        EXPECT_LT(scroll->value(), secondHeading);
     });
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QPoint point = list->visualItemRect(list->topLevelItem(1)).center();

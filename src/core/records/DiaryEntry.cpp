@@ -20,7 +20,7 @@ bool DiaryEntry::open(Workbook &workbook, const DiaryFolder &folder, const QStri
     workbook.clear();
     if (!QFileInfo(path).isFile()) {
         if (!isNew && error)
-            *error = QStringLiteral("找不到施工日志“%1”").arg(displayName);
+            *error = QStringLiteral("文件不存在");
         return isNew;
     }
     workbook.resetHistory();

@@ -116,7 +116,8 @@ QStringList WeatherFolder::yearTables() const
 {
     QStringList names;
     for (const QString &name : QDir(m_path).entryList(QDir::Files, QDir::Name))
-        if (name.contains(QStringLiteral(".cll"), Qt::CaseInsensitive))
+        // A name starting with "." is a save that never finished, not a table.
+        if (name.contains(QStringLiteral(".cll"), Qt::CaseInsensitive) && !name.startsWith(u'.'))
             names << name;
     std::sort(names.begin(), names.end(), std::greater<QString>());
     return names;

@@ -32,6 +32,22 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// The size of the 24-bit bitmap a picture of this size is stored as.
+qint64 bitmapSize(const QSize &size)
+{
+    return 54 + ((qint64(size.width()) * 3 + 3) & ~qint64(3)) * size.height();
+}
+
+// A picture is only taken if it can be stored and read again: a decoded picture larger than that
+// would be shown once and then be lost.
+bool fitsStore(const QImage &image, const QString &what, QString *error)
+{
+    if (bitmapSize(image.size()) <= MaxPictureBytes)
+        return true;
+    setError(error, u"%1：图片过大（%2 × %3 像素）"_s.arg(what).arg(image.width()).arg(image.height()));
+    return false;
+}
+
 QByteArray bitmapBytes(const QImage &image)
 {
     // A plain 24-bit bitmap on white, as every reader of these files understands it.
@@ -165,12 +181,9 @@ QByteArray SealRegister::unpack(const QString &packedPath, QString *error)
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     QString detail;
-    if (!FilePacker::unpack(in, out, &detail)) {
+    // Stopped while inflating: a small hostile file must not fill the memory before the check.
+    if (!FilePacker::unpack(in, out, &detail, MaxPictureBytes)) {
         setError(error, u"%1：%2"_s.arg(QDir::toNativeSeparators(packedPath), detail));
-        return {};
-    }
-    if (bytes.size() > MaxPictureBytes) {
-        setError(error, u"%1：图片过大"_s.arg(QDir::toNativeSeparators(packedPath)));
         return {};
     }
     return bytes;
@@ -178,12 +191,17 @@ QByteArray SealRegister::unpack(const QString &packedPath, QString *error)
 
 QImage SealRegister::decodePacked(const QString &packedPath, QString *error)
 {
-    const QByteArray bytes = unpack(packedPath, error);
-    if (bytes.isEmpty())
+    QString why;
+    const QByteArray bytes = unpack(packedPath, &why);
+    // An empty bitmap unpacks without an error, and is still no picture.
+    const QImage image = bytes.isEmpty() ? QImage() : decodeBytes(bytes);
+    if (image.isNull()) {
+        setError(error,
+                 why.isEmpty() ? u"%1：不是可识别的图片"_s.arg(QDir::toNativeSeparators(packedPath)) : why);
         return {};
-    const QImage image = decodeBytes(bytes);
-    if (image.isNull())
-        setError(error, u"%1：不是可识别的图片"_s.arg(QDir::toNativeSeparators(packedPath)));
+    }
+    if (!fitsStore(image, QDir::toNativeSeparators(packedPath), error))
+        return {};
     return image;
 }
 
@@ -206,6 +224,8 @@ bool SealRegister::storePicture(const QString &name, const QImage &image, QStrin
         setError(error, u"没有可保存的图片"_s);
         return false;
     }
+    if (!fitsStore(image, name, error))
+        return false;
     QByteArray bitmap = bitmapBytes(image);
     if (bitmap.isEmpty()) {
         setError(error, u"无法生成位图"_s);

@@ -77,8 +77,9 @@ bool isInside(const QString &path, const QString &root)
 class Unpacking
 {
 public:
-    explicit Unpacking(const QString &staging)
-        : m_root(staging), m_canonicalRoot(QFileInfo(staging).canonicalFilePath())
+    Unpacking(const QString &staging, qint64 budget, int maxEntries)
+        : m_root(staging), m_canonicalRoot(QFileInfo(staging).canonicalFilePath()), m_budget(budget),
+          m_maxEntries(maxEntries)
     {}
 
     bool run(const QString &archivePath, ArchiveExtractor::Result &result);
@@ -101,12 +102,25 @@ private:
     bool copyHardLink(const QString &relative, const QString &targetName, const QString &name);
     bool makeSymLink(const QString &relative, const QString &target, const QString &name);
     bool checkLinks(ArchiveExtractor::Result &result);
+    // Counts bytes about to be written against the budget; false once it is spent.
+    bool spend(qint64 bytes);
 
     QString m_root;
     QString m_canonicalRoot;
+    qint64 m_budget = 0;
+    int m_maxEntries = 0;
+    qint64 m_written = 0;
     QString m_error;
     QStringList m_links;
 };
+
+bool Unpacking::spend(qint64 bytes)
+{
+    m_written += bytes;
+    if (m_written <= m_budget)
+        return true;
+    return fail(u"压缩包解压后超过 %1 MB，可能已损坏或被篡改，已停止解压。"_s.arg(m_budget / (1024 * 1024)));
+}
 
 bool Unpacking::noLinkOnTheWay(const QString &relative, const QString &name)
 {
@@ -163,6 +177,8 @@ bool Unpacking::writeFile(archive *a, archive_entry *entry, const QString &relat
             break;
         if (read < 0)
             return fail(u"压缩包已损坏，无法解压“%1”：%2"_s.arg(name, archiveMessage(a)));
+        if (!spend(read))
+            return false;
         if (file.write(buffer.constData(), read) != read)
             return fail(u"无法写入文件：%1（%2）"_s.arg(path, file.errorString()));
     }
@@ -192,6 +208,8 @@ bool Unpacking::copyHardLink(const QString &relative, const QString &targetName,
         return fail(u"压缩包中的条目“%1”与同名文件夹冲突。"_s.arg(name));
     if ((existing.exists() || existing.isSymLink()) && !QFile::remove(path))
         return fail(u"无法写入文件：%1"_s.arg(path));
+    if (!spend(source.size()))
+        return false;
     if (!QFile::copy(source.filePath(), path))
         return fail(u"无法写入文件：%1"_s.arg(path));
     return true;
@@ -270,6 +288,8 @@ bool Unpacking::run(const QString &archivePath, ArchiveExtractor::Result &result
             break;
         if (status < ARCHIVE_WARN)
             return fail(u"压缩包已损坏：%1（%2）"_s.arg(archivePath, archiveMessage(a.get())));
+        if (result.entries.size() + result.skipped.size() >= m_maxEntries)
+            return fail(u"压缩包中的条目超过 %1 个，已停止解压。"_s.arg(m_maxEntries));
         const QString name = entryName(entry);
         if (name.isEmpty())
             return fail(u"压缩包中有无法识别的文件名：%1（%2）"_s.arg(archivePath, archiveMessage(a.get())));
@@ -327,7 +347,7 @@ bool ArchiveExtractor::relativePath(const QString &name, QString *path, QString 
 }
 
 bool ArchiveExtractor::moveInto(const QString &staging, const QString &target, QStringList *kept,
-                                QString *error)
+                                QString *error, const QStringList &only, QStringList *leftOut)
 {
     const QDir from(staging);
     const QDir to(target);
@@ -335,6 +355,11 @@ bool ArchiveExtractor::moveInto(const QString &staging, const QString &target, Q
     const QStringList names =
         from.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : names) {
+        if (!only.isEmpty() && !only.contains(name)) {
+            if (leftOut)
+                *leftOut << name;
+            continue;
+        }
         const QFileInfo there(to.filePath(name));
         if (there.exists() || there.isSymLink()) {
             if (kept)
@@ -378,6 +403,12 @@ void ArchiveExtractor::removeCreatedFolders(const QString &folder, const QString
 
 ArchiveExtractor::Result ArchiveExtractor::extract(const QString &archive, const QString &targetDir)
 {
+    return extract(archive, targetDir, Limits());
+}
+
+ArchiveExtractor::Result ArchiveExtractor::extract(const QString &archive, const QString &targetDir,
+                                                   const Limits &limits)
+{
     useUtf8Names();
     Result result;
     if (!QFileInfo(archive).isFile()) {
@@ -395,7 +426,7 @@ ArchiveExtractor::Result ArchiveExtractor::extract(const QString &archive, const
         if (!staging.isValid()) {
             result.error = u"无法在目标文件夹中写入：%1（%2）"_s.arg(targetDir, staging.errorString());
         } else {
-            Unpacking unpacking(staging.path());
+            Unpacking unpacking(staging.path(), limits.budget(QFileInfo(archive).size()), limits.maxEntries);
             ok = unpacking.run(archive, result);
             if (!ok)
                 result.error = unpacking.error();

@@ -17,6 +17,11 @@ namespace tessel {
  * unpacked in a child process with a time limit (ArchiveUnpacker); this class is what that child
  * runs. Links inside the archive become symbolic links, hard links become copies, device files
  * and pipes are left out.
+ *
+ * Bound: an archive unpacks to at most Limits::maxEntries entries and Limits::budget() bytes
+ * (copies of hard links included), a budget that grows with the archive's size; more fails the
+ * whole unpacking, so a small archive of zeros or of links to one large file cannot fill the
+ * disk. Memory stays at one 64 KB buffer whatever the archive.
  */
 class ArchiveExtractor
 {
@@ -31,7 +36,20 @@ public:
         QStringList skipped;
     };
 
+    struct Limits
+    {
+        // Real libraries hold packed documents that hardly compress further; a hundredfold is
+        // far beyond any of them and far below what a hostile archive reaches.
+        int ratio = 100;
+        qint64 floorBytes = 64LL * 1024 * 1024;
+        int maxEntries = 100000;
+
+        // The bytes an archive of archiveBytes may unpack to.
+        qint64 budget(qint64 archiveBytes) const { return floorBytes + archiveBytes * ratio; }
+    };
+
     static Result extract(const QString &archive, const QString &targetDir);
+    static Result extract(const QString &archive, const QString &targetDir, const Limits &limits);
 
     // The folder-relative path an entry name stands for ("" is the folder itself); false, with
     // why, for a name that would leave the folder.
@@ -43,8 +61,11 @@ public:
     static void removeCreatedFolders(const QString &folder, const QString &topmost);
 
     // Moves every entry of staging into target, keeping (and listing in kept) the names target
-    // already holds. On failure whatever was moved goes back, and error says why.
-    static bool moveInto(const QString &staging, const QString &target, QStringList *kept, QString *error);
+    // already holds. When only is given, just those top-level names are moved; the others stay in
+    // staging and are listed in leftOut. On failure whatever was moved goes back, and error says
+    // why.
+    static bool moveInto(const QString &staging, const QString &target, QStringList *kept, QString *error,
+                         const QStringList &only = {}, QStringList *leftOut = nullptr);
 };
 
 } // namespace tessel

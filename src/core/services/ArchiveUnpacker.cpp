@@ -32,7 +32,8 @@ QStringList ArchiveUnpacker::childArguments(const QString &archive, const QStrin
 
 ArchiveUnpacker::Result ArchiveUnpacker::unpack(const QString &cliProgram, const QString &archive,
                                                 const QString &targetDir, int timeoutMs,
-                                                const std::function<bool()> &cancelled)
+                                                const std::function<bool()> &cancelled,
+                                                const QStringList &only)
 {
     Result result;
     if (!QFileInfo(archive).isFile()) {
@@ -74,8 +75,8 @@ ArchiveUnpacker::Result ArchiveUnpacker::unpack(const QString &cliProgram, const
                 if (run.exitCode != 0)
                     result.error = said.isEmpty() ? u"无法解压：%1"_s.arg(archive) : said;
                 else
-                    result.ok =
-                        ArchiveExtractor::moveInto(staging.path(), targetDir, &result.kept, &result.error);
+                    result.ok = ArchiveExtractor::moveInto(staging.path(), targetDir, &result.kept,
+                                                           &result.error, only, &result.leftOut);
                 break;
             }
         }

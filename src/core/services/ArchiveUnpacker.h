@@ -25,11 +25,15 @@ public:
         QString error;
         // Top-level names the target already held (kept as they were).
         QStringList kept;
+        // Top-level names of the archive that were not asked for (not written).
+        QStringList leftOut;
     };
 
     // cliProgram: the tessel-cli executable. cancelled, when given, is asked while the child runs.
+    // only, when given, names the top-level entries to take; the rest of the archive is left out.
     static Result unpack(const QString &cliProgram, const QString &archive, const QString &targetDir,
-                         int timeoutMs = DefaultTimeoutMs, const std::function<bool()> &cancelled = {});
+                         int timeoutMs = DefaultTimeoutMs, const std::function<bool()> &cancelled = {},
+                         const QStringList &only = {});
     // tessel-cli beside the running executable, or $TESSEL_CLI when set.
     static QString defaultCliProgram();
     // The verb and arguments the child runs.

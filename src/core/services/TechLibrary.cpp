@@ -76,8 +76,11 @@ bool TechLibrary::unpackArchive(const QString &cliProgram, QString *error, int t
             *error = u"未设置技术交底文件夹。"_s;
         return false;
     }
+    // Only the library folder is taken: anything else the archive holds would land beside the
+    // program (a plugin folder, a settings file) where the program might load it.
+    const QFileInfo root(m_root);
     const ArchiveUnpacker::Result result = ArchiveUnpacker::unpack(
-        cliProgram, archivePath(), QFileInfo(m_root).absolutePath(), timeoutMs, cancelled);
+        cliProgram, archivePath(), root.absolutePath(), timeoutMs, cancelled, {root.fileName()});
     if (!result.ok) {
         if (error)
             *error = u"技术交底压缩包无法解压：%1"_s.arg(result.error);

@@ -42,8 +42,9 @@ public:
     // True when the root is missing and the archive is there to make it.
     bool needsUnpacking() const;
     // Unpacks the archive into the folder above the root (the archive holds the root folder
-    // itself) through cliProgram (tessel-cli) in a child process with a time limit. True when the
-    // root exists afterwards; false with why otherwise. Blocks the calling thread.
+    // itself) through cliProgram (tessel-cli) in a child process with a time limit. Only the root
+    // folder is taken from the archive; anything else in it is left out. True when the root
+    // exists afterwards; false with why otherwise. Blocks the calling thread.
     bool unpackArchive(const QString &cliProgram, QString *error, int timeoutMs,
                        const std::function<bool()> &cancelled = {}) const;
 

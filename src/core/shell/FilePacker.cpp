@@ -102,7 +102,7 @@ bool FilePacker::pack(QIODevice &source, QIODevice &target, QString *error)
     return ok;
 }
 
-bool FilePacker::unpack(QIODevice &source, QIODevice &target, QString *error)
+bool FilePacker::unpack(QIODevice &source, QIODevice &target, QString *error, qint64 maxBytes)
 {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
@@ -113,6 +113,7 @@ bool FilePacker::unpack(QIODevice &source, QIODevice &target, QString *error)
     std::vector<char> out(BlockSize);
     bool ok = true;
     bool ended = false;
+    qint64 written = 0;
     while (ok && !ended) {
         const qint64 read = source.read(in.data(), BlockSize);
         if (read < 0) {
@@ -142,7 +143,14 @@ bool FilePacker::unpack(QIODevice &source, QIODevice &target, QString *error)
                 ok = false;
                 break;
             }
-            ok = writeAll(target, out.data(), qint64(out.size()) - stream.avail_out, error);
+            const qint64 produced = qint64(out.size()) - stream.avail_out;
+            written += produced;
+            if (maxBytes >= 0 && written > maxBytes) {
+                setError(error, u"解压后的内容超过 %1 字节"_s.arg(maxBytes));
+                ok = false;
+                break;
+            }
+            ok = writeAll(target, out.data(), produced, error);
             if (result == Z_STREAM_END) {
                 ended = true;
                 break;
@@ -171,7 +179,9 @@ bool FilePacker::pack(const QString &source, const QString &target, QString *err
 
 bool FilePacker::unpack(const QString &source, const QString &target, QString *error)
 {
-    return onFiles(static_cast<DeviceWork>(&FilePacker::unpack), source, target, error);
+    return onFiles(
+        [](QIODevice &in, QIODevice &out, QString *why) { return FilePacker::unpack(in, out, why); }, source,
+        target, error);
 }
 
 } // namespace tessel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QIODevice;
 
@@ -11,7 +12,9 @@ namespace tessel {
  * stream (zlib header and checksum, not raw deflate or gzip) at the highest level. The file
  * functions write the target atomically: on any failure the target is left as it was (absent
  * when it did not exist) and error, when given, says why. The device functions do the same
- * work between open devices, e.g. to unpack into memory through a QBuffer.
+ * work between open devices, e.g. to unpack into memory through a QBuffer; there maxBytes, when
+ * not negative, stops the unpacking with an error as soon as the output would grow past it, so
+ * that a small hostile stream (zlib inflates up to about 1000 times) cannot fill the memory.
  */
 class FilePacker
 {
@@ -20,7 +23,7 @@ public:
     static bool unpack(const QString &source, const QString &target, QString *error = nullptr);
 
     static bool pack(QIODevice &source, QIODevice &target, QString *error = nullptr);
-    static bool unpack(QIODevice &source, QIODevice &target, QString *error = nullptr);
+    static bool unpack(QIODevice &source, QIODevice &target, QString *error = nullptr, qint64 maxBytes = -1);
 };
 
 } // namespace tessel

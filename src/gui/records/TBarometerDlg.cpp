@@ -3,6 +3,7 @@
 #include "core/records/LocationLookup.h"
 #include "core/records/YearTable.h"
 #include "core/shell/Prompter.h"
+#include "gui/records/LunarCalendarWidget.h"
 #include "gui/records/TYearCellDlg.h"
 
 #include <QCalendarWidget>
@@ -57,10 +58,8 @@ TBarometerDlg::TBarometerDlg(const Settings &settings, Prompter &prompter, QWidg
     m_city->setObjectName(QStringLiteral("cxcbbCity"));
     m_city->setEditable(true);
     m_city->setInsertPolicy(QComboBox::NoInsert);
-    m_calendar = new QCalendarWidget(this);
+    m_calendar = new LunarCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("ChnCalendar1"));
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
-    m_calendar->setGridVisible(true);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this,
             [this] { showDay(m_calendar->selectedDate()); });
     m_today = new QPlainTextEdit(this);
@@ -75,19 +74,24 @@ TBarometerDlg::TBarometerDlg(const Settings &settings, Prompter &prompter, QWidg
     m_tables->setObjectName(QStringLiteral("lstTables"));
     connect(m_tables, &QListWidget::itemDoubleClicked, this, &TBarometerDlg::viewTable);
 
-    auto *left = new QVBoxLayout;
     auto *cityRow = new QHBoxLayout;
     cityRow->addWidget(new QLabel(QStringLiteral("城市："), this));
     cityRow->addWidget(m_city, 1);
     cityRow->addWidget(makeButton(QStringLiteral("天气查询"), &TBarometerDlg::queryWeather));
     cityRow->addWidget(makeButton(QStringLiteral("所在地查询"), &TBarometerDlg::queryLocation));
-    left->addLayout(cityRow);
-    left->addWidget(m_calendar);
+    cityRow->addWidget(m_status, 1);
+
+    // The calendar with the chosen day's weather, the forecast beside it (five days need room),
+    // and the yearly tables on the right.
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_calendar, 1);
     left->addWidget(new QLabel(QStringLiteral("当天天气："), this));
+    m_today->setFixedHeight(m_today->fontMetrics().lineSpacing() * 7 + 12);
     left->addWidget(m_today);
-    left->addWidget(new QLabel(QStringLiteral("五天内天气："), this));
-    left->addWidget(m_forecast, 1);
-    left->addWidget(m_status);
+
+    auto *middle = new QVBoxLayout;
+    middle->addWidget(new QLabel(QStringLiteral("五天内天气："), this));
+    middle->addWidget(m_forecast, 1);
 
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("晴雨表列表"), this));
@@ -99,10 +103,14 @@ TBarometerDlg::TBarometerDlg(const Settings &settings, Prompter &prompter, QWidg
     tableButtons->addWidget(makeButton(QStringLiteral("退出"), &TBarometerDlg::reject));
     right->addLayout(tableButtons);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left, 3);
-    layout->addLayout(right, 2);
-    resize(860, 640);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(left, 5);
+    columns->addLayout(middle, 3);
+    columns->addLayout(right, 3);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(cityRow);
+    layout->addLayout(columns, 1);
+    resize(1180, 600);
 
     m_openTable = [this](const QString &path, bool isNew) {
         TYearCellDlg editor(path, isNew, m_folder, m_settings.userDir, m_prompter, this, m_todayDate);

@@ -4,6 +4,7 @@
 #include "core/tree/EditedTablesListing.h"
 #include "gui/records/TLoadDiaryDlg.h"
 
+#include <QCalendarWidget>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,11 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace tessel {
 
@@ -31,6 +35,33 @@ QDate parseDate(const QString &text)
             return date;
     }
     return {};
+}
+// A drop-down calendar beside a date field: picking a day writes it as typed dates are written.
+QToolButton *calendarButton(QLineEdit *edit, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(edit->objectName() + QStringLiteral("Calendar"));
+    button->setArrowType(Qt::DownArrow);
+    // The arrow says it drops down; the style's second menu arrow would only repeat it.
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    button->setToolTip(QStringLiteral("选择日期"));
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(button);
+    auto *calendar = new QCalendarWidget(menu);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    auto *action = new QWidgetAction(menu);
+    action->setDefaultWidget(calendar);
+    menu->addAction(action);
+    QObject::connect(menu, &QMenu::aboutToShow, calendar, [edit, calendar] {
+        const QDate typed = parseDate(edit->text());
+        calendar->setSelectedDate(typed.isValid() ? typed : QDate::currentDate());
+    });
+    QObject::connect(calendar, &QCalendarWidget::clicked, menu, [edit, menu](QDate date) {
+        edit->setText(date.toString(QStringLiteral("yyyy.M.d")));
+        menu->close();
+    });
+    button->setMenu(menu);
+    return button;
 }
 } // namespace
 
@@ -83,8 +114,10 @@ TDiaryDlg::TDiaryDlg(const QString &programDir, const QString &templatePath, con
         connect(edit, &QLineEdit::returnPressed, this, &TDiaryDlg::search);
     }
     range->addWidget(m_from);
+    range->addWidget(calendarButton(m_from, recordPage));
     range->addWidget(new QLabel(QStringLiteral("至"), recordPage));
     range->addWidget(m_to);
+    range->addWidget(calendarButton(m_to, recordPage));
     range->addWidget(makeButton(QStringLiteral("查询记录"), "actSearch", &TDiaryDlg::search));
     recordLayout->addLayout(range);
     m_pages->addTab(recordPage, QStringLiteral("修改记录"));
@@ -137,10 +170,11 @@ void TDiaryDlg::fillEntries()
 
 void TDiaryDlg::listRange(const QDate &from, const QDate &to)
 {
+    // Rows of a project that is no longer open would lead nowhere, so they go too.
+    m_records->clear();
     const DbConnection *db = m_connection ? m_connection() : nullptr;
     if (!db)
         return;
-    m_records->clear();
     QList<EditedTablesListing::Row> rows;
     QString error;
     if (!EditedTablesListing::list(*db, from, to, EditedTablesListing::Order::NewestFirst, &rows, &error)) {

@@ -26,8 +26,14 @@ TLoadDiaryDlg::TLoadDiaryDlg(const DiaryFolder &folder, const QString &displayNa
     setHeaderVisible(false);
     setSizeGripEnabled(true);
     QString error;
-    if (!DiaryEntry::open(*m_workbook, folder, displayName, templatePath, QDate::currentDate(), &error))
-        m_prompter.warn(error);
+    const bool read =
+        DiaryEntry::open(*m_workbook, folder, displayName, templatePath, QDate::currentDate(), &error);
+    if (!read)
+        m_prompter.error(displayName.isEmpty()
+                             ? QStringLiteral("不能打开施工日志模板：%1").arg(error)
+                             : QStringLiteral("不能打开施工日志“%1”：%2").arg(displayName, error));
+    // A new entry may start empty; an existing one that could not be read must not be saved over.
+    m_loaded = read || displayName.isEmpty();
 
     m_grid = new CellGridView(this);
     m_grid->setObjectName(QStringLiteral("Cell1"));
@@ -54,6 +60,8 @@ TLoadDiaryDlg::TLoadDiaryDlg(const DiaryFolder &folder, const QString &displayNa
     buttons->addStretch(1);
     row->addLayout(buttons);
     contentLayout()->addLayout(row, 1);
+    // An entry that could not be read is shown empty; saving that would overwrite the file.
+    button(QStringLiteral("保存"))->setEnabled(m_loaded);
     resize(980, 700);
 }
 
@@ -73,6 +81,8 @@ QPushButton *TLoadDiaryDlg::button(const QString &caption) const
 
 void TLoadDiaryDlg::save()
 {
+    if (!m_loaded)
+        return;
     m_grid->commitEdit();
     const DiaryEntry::SaveResult result =
         DiaryEntry::save(*m_workbook, m_folder, m_displayName, QDateTime::currentDateTime());

@@ -6,6 +6,7 @@
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -76,6 +77,34 @@ void TTechTestsFileDlg::goToEntry(const QModelIndex &index)
     const int page = index.data(int(QPdfBookmarkModel::Role::Page)).toInt();
     const QPointF location = index.data(int(QPdfBookmarkModel::Role::Location)).toPointF();
     m_view->pageNavigator()->jump(page, location, m_view->zoomFactor());
+    scrollToHeading(page, location.y());
+}
+
+void TTechTestsFileDlg::scrollToHeading(int page, qreal y)
+{
+    // The view scrolls to the top of the page only; a heading lower down would stay out of
+    // sight. Pages are stacked at one scale between the document margins, so the scale is what
+    // the scroll range holds per point of page height.
+    if (m_view->pageMode() != QPdfView::PageMode::MultiPage)
+        return;
+    const int pages = m_document->pageCount();
+    if (page < 0 || page >= pages)
+        return;
+    QScrollBar *bar = m_view->verticalScrollBar();
+    const QMargins margins = m_view->documentMargins();
+    const int spacing = m_view->pageSpacing();
+    qreal points = 0;
+    for (int i = 0; i < pages; ++i)
+        points += m_document->pagePointSize(i).height();
+    const qreal pixels = bar->maximum() + m_view->viewport()->height() - margins.top() - margins.bottom() -
+                         qreal(spacing) * (pages - 1);
+    if (points <= 0 || pixels <= 0)
+        return;
+    const qreal scale = pixels / points;
+    qreal top = margins.top();
+    for (int i = 0; i < page; ++i)
+        top += m_document->pagePointSize(i).height() * scale + spacing;
+    bar->setValue(qRound(top + y * scale) - margins.top());
 }
 
 } // namespace tessel

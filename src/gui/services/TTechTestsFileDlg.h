@@ -28,10 +28,12 @@ public:
     QTreeView *documentMap() const { return m_map; }
     QPdfBookmarkModel *outline() const { return m_outline; }
     QPdfView *view() const { return m_view; }
-    // Shows the page of the map entry at index.
+    // Shows the page of the map entry at index, scrolled to its heading.
     void goToEntry(const QModelIndex &index);
 
 private:
+    void scrollToHeading(int page, qreal y);
+
     QPdfDocument *m_document = nullptr;
     QPdfBookmarkModel *m_outline = nullptr;
     QPdfView *m_view = nullptr;

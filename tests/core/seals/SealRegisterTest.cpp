@@ -5,6 +5,7 @@
 #include "core/seals/SealStamp.h"
 #include "core/shell/FilePacker.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TechFixtures.h"
 #include "support/TempProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 using namespace tessel;
 using namespace Qt::StringLiterals;
 using tessel::test::ScriptedPrompter;
+using tessel::test::packedBytes;
 using tessel::test::TempProgramDir;
 
 namespace {
@@ -185,6 +187,38 @@ TEST(SealRegister, PicturesArePackedBitmapsDecodedInMemory)
     EXPECT_EQ(error, SealName::badMessage());
     EXPECT_FALSE(QFile::exists(dir.filePath(u"evil.imgz"_s)));
     EXPECT_TRUE(seals.picturePath(u"../evil"_s).isEmpty());
+}
+
+// What the seal manager takes it can store and read again: an empty bitmap says why it is no
+// picture, and a picture whose stored bitmap would pass the size limit is refused when it is
+// imported or read, never stored to become unreadable later.
+TEST(SealRegister, PicturesItCouldNotReadAgainAreRefusedWithAReason)
+{
+    TempProgramDir dir;
+    SealRegister seals(dir.path());
+    QString error;
+    dir.write(u"电子签名/空.imgz"_s, packedBytes(QByteArray()));
+    EXPECT_TRUE(seals.picture(u"空"_s, &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+
+    QImage huge(5000, 5000, QImage::Format_Mono);
+    huge.fill(1);
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(huge.save(&buffer, "BMP"));
+    ASSERT_LT(bitmap.size(), 4 * 1024 * 1024);
+    dir.write(u"电子签名/大.imgz"_s, packedBytes(bitmap));
+    error.clear();
+    EXPECT_TRUE(seals.picture(u"大"_s, &error).isNull());
+    EXPECT_TRUE(error.contains(u"图片过大"_s)) << error.toStdString();
+
+    const QString png = dir.filePath(u"huge.png"_s);
+    ASSERT_TRUE(huge.save(png));
+    error.clear();
+    EXPECT_FALSE(seals.importPicture(u"王五"_s, png, &error));
+    EXPECT_TRUE(error.contains(u"图片过大"_s)) << error.toStdString();
+    EXPECT_FALSE(seals.hasPicture(u"王五"_s));
 }
 
 TEST(SealRegister, WorkingBitmapLivesInTheTempFolderOnly)

@@ -221,6 +221,66 @@ TEST_F(ArchiveExtractorTest, MissingOrForeignFilesGiveAMessage)
     EXPECT_FALSE(QFileInfo::exists(target()));
 }
 
+// What a small archive may make the extractor write: zeros that compress a thousandfold, hard
+// links that each become a copy of one large file, and a flood of entries all stop at the limit
+// with a message and leave nothing; an archive inside the limits unpacks whole.
+TEST_F(ArchiveExtractorTest, UnpackingStopsAtItsBudget)
+{
+    ArchiveExtractor::Limits limits;
+    limits.ratio = 1;
+    limits.floorBytes = 1024 * 1024;
+    limits.maxEntries = 50;
+    QByteArray noise(600 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919) % 251 ^ (i >> 9));
+    auto hardLink = [](const QString &path, const QString &to) {
+        return TestArchive::Entry{path, {}, TestArchive::Kind::HardLink, to};
+    };
+    QList<TestArchive::Entry> manyFiles;
+    QList<TestArchive::Entry> someFiles;
+    for (int i = 0; i < 60; ++i)
+        (i < 40 ? someFiles : manyFiles) << TestArchive::file(u"f%1.txt"_s.arg(i), "x");
+    manyFiles = someFiles + manyFiles;
+    const struct
+    {
+        const char *what;
+        QList<TestArchive::Entry> entries;
+        TestArchive::Format format;
+        bool ok;
+    } cases[] = {
+        {"zeros",
+         {TestArchive::file(u"zeros.bin"_s, QByteArray(3 * 1024 * 1024, '\0'))},
+         TestArchive::Format::Zip,
+         false},
+        {"hard links",
+         {TestArchive::file(u"big.bin"_s, noise), hardLink(u"a.bin"_s, u"big.bin"_s),
+          hardLink(u"b.bin"_s, u"big.bin"_s), hardLink(u"c.bin"_s, u"big.bin"_s)},
+         TestArchive::Format::Tar,
+         false},
+        {"many entries", manyFiles, TestArchive::Format::Tar, false},
+        {"inside the limits",
+         someFiles + QList<TestArchive::Entry>{TestArchive::file(u"big.bin"_s, noise),
+                                               hardLink(u"a.bin"_s, u"big.bin"_s)},
+         TestArchive::Format::Tar, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempProgramDir root;
+        const QString archive = root.filePath(u"library.archive"_s);
+        ASSERT_TRUE(TestArchive::write(archive, c.entries, c.format));
+        const QString folder = root.filePath(u"target"_s);
+        const ArchiveExtractor::Result result = ArchiveExtractor::extract(archive, folder, limits);
+        EXPECT_EQ(result.ok, c.ok) << result.error.toStdString();
+        if (c.ok) {
+            EXPECT_EQ(result.entries.size(), c.entries.size());
+            EXPECT_EQ(readAll(root.filePath(u"target/a.bin"_s)), noise);
+        } else {
+            EXPECT_TRUE(result.error.contains(u"停止解压"_s)) << result.error.toStdString();
+            EXPECT_EQ(everythingBelow(root.path()), QStringList({u"library.archive"_s}));
+        }
+    }
+}
+
 TEST(ArchiveEntryNames, RelativePathOrRefusal)
 {
     const struct

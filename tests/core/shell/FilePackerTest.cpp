@@ -110,6 +110,36 @@ TEST(FilePacker, UnpacksStreamsOfOtherWriters)
     EXPECT_EQ(out.data(), data);
 }
 
+// A few kilobytes of zeros inflate a thousandfold: unpacking into memory stops at the limit
+// while inflating instead of after, and a stream that fits the limit exactly still unpacks.
+TEST(FilePacker, UnpackingIntoMemoryStopsAtTheLimit)
+{
+    const QByteArray zeros(8 * 1024 * 1024, '\0');
+    const QByteArray bomb = zlibCompress(zeros);
+    ASSERT_LT(bomb.size(), 64 * 1024);
+    const struct
+    {
+        qint64 limit;
+        bool ok;
+    } cases[] = {{1024 * 1024, false}, {zeros.size() - 1, false}, {zeros.size(), true}, {-1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limit);
+        QBuffer in;
+        in.setData(bomb);
+        in.open(QIODevice::ReadOnly);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QString error;
+        EXPECT_EQ(FilePacker::unpack(in, out, &error, c.limit), c.ok) << error.toStdString();
+        if (c.ok) {
+            EXPECT_EQ(out.data().size(), zeros.size());
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_LE(out.data().size(), c.limit);
+        }
+    }
+}
+
 TEST(FilePacker, DamagedStreamsFailAndLeaveNoTarget)
 {
     const QByteArray good = packed(randomBytes(3 * Block, 5) + QByteArray(2 * Block, 'z'));

@@ -1,12 +1,21 @@
-// The table of fuzzed readers. To fuzz a reader that lands later (.prin, .stse, .zlfb, .zlsi,
-// SealConfig.xml, weather replies, archives), add one entry to targets() below: a name, its seed
+// The table of fuzzed readers. To fuzz a reader that lands later (.prin, .stse, .zlfb, .zlsi),
+// add one entry to targets() below: a name, its seed
 // inputs (FuzzTargets::testdata() for files of the test corpus, or bytes built in code) and a run
 // function that reads one input the way the program does and checks the promises it makes.
 #include "fuzz/driver/FuzzMutator.h"
 #include "fuzz/driver/FuzzTarget.h"
 
+#include "core/records/DailyWeather.h"
+#include "core/records/WeatherFolder.h"
+#include "core/records/WeatherKind.h"
+#include "core/records/YearTable.h"
+#include "core/seals/SealBook.h"
+#include "core/seals/SealPassword.h"
+#include "core/seals/SealRegister.h"
+#include "core/services/ArchiveUnpacker.h"
 #include "core/services/ServiceHotline.h"
 #include "core/shell/EncodedXml.h"
+#include "core/shell/FilePacker.h"
 #include "core/shell/HotkeyFile.h"
 #include "core/shell/IniFile.h"
 #include "core/shell/ProjectHistory.h"
@@ -27,11 +36,14 @@
 #include "core/workbook/XlsxImporter.h"
 #include "core/workbook/formula/FormulaEngine.h"
 #include "support/ProjectBuilder.h"
+#include "support/TechFixtures.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <quazip/quazip.h>
@@ -377,6 +389,275 @@ FuzzResult runXml(const QByteArray &input, const FuzzScratch &scratch)
     return result;
 }
 
+// ---- Seals -------------------------------------------------------------------------------------
+
+// Registers as the seal manager writes them (one with a password in the old plain form, which
+// the next save hashes) and as an older version wrote them.
+QList<FuzzSeed> sealRegisterSeeds()
+{
+    static const QList<FuzzSeed> seeds = [] {
+        // Few iterations: the seed only needs the stored form, and a round saves it many times.
+        const QString hashed = SealPassword::hash(u"监理123"_s, 10);
+        const QList<SealRecord> records = {
+            {u"张三"_s, u"甲建设集团有限公司"_s, u"项目经理"_s, u"2025-03-14 09:30:00"_s, u"施工单位"_s,
+             hashed},
+            {u"公章"_s, u"乙监理公司"_s, {}, {}, {}, {}},
+            {u"李四 & \"王五\""_s, u"<丙>"_s, u"总监"_s, u"2020/1/2 3:04:05"_s, u"备注'"_s, {}},
+        };
+        const QByteArray legacy = QByteArray("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<SealManager>") +
+                                  QStringEncoder("GB2312").encode(
+                                      u"<Seal Name=\"赵六\" CorpName=\"甲公司\" Position=\"监理\" "
+                                      u"CreateTime=\"2020/1/2 3:04:05\" Remark=\"\" Passwd=\"abc\"/>"_s) +
+                                  QByteArray("</SealManager>\n");
+        return QList<FuzzSeed>{{u"built/SealConfig.xml"_s, SealRegister::encode(records)},
+                               {u"built/legacy-SealConfig.xml"_s, legacy}};
+    }();
+    return seeds;
+}
+
+// Read as the seal manager reads it (SealBook over the program folder). A register that loads
+// names no picture outside the seal folder, and saved and read again it keeps every seal.
+FuzzResult runSealRegister(const QByteArray &input, const FuzzScratch &scratch)
+{
+    FuzzResult result;
+    const SealRegister seals(scratch.path());
+    scratch.write(SealRegister::folderName() + u"/SealConfig.xml"_s, input);
+    QList<SealRecord> records;
+    QString error;
+    const SealRegister::State state = seals.load(&records, &error);
+    SealBook book(scratch.path());
+    result.check(book.open() == (state == SealRegister::State::Loaded) &&
+                     (state == SealRegister::State::Loaded || !book.loadMessage().isEmpty()),
+                 u"the seal manager and the register disagree about the file"_s);
+    if (state != SealRegister::State::Loaded) {
+        result.refuse(error);
+        return result;
+    }
+    result.accepted = true;
+    const QString folder = QDir(seals.folder()).absolutePath() + u'/';
+    for (const SealRecord &record : std::as_const(records)) {
+        const QString picture = seals.picturePath(record.name);
+        result.check(picture.isEmpty() || (QDir::cleanPath(picture).startsWith(folder) &&
+                                           !QDir::cleanPath(picture).mid(folder.size()).contains(u'/')),
+                     u"a seal name leads out of the seal folder: "_s + record.name);
+    }
+    if (!seals.save(records, &error)) {
+        result.check(!error.isEmpty(), u"saving the register failed without a reason"_s);
+        return result;
+    }
+    QList<SealRecord> back;
+    result.check(seals.load(&back, &error) == SealRegister::State::Loaded,
+                 u"a saved register does not read back: "_s + error);
+    bool same = back.size() == records.size();
+    for (qsizetype i = 0; same && i < back.size(); ++i)
+        same = back[i].name == records[i].name && back[i].corpName == records[i].corpName &&
+               back[i].position == records[i].position && back[i].remark == records[i].remark;
+    result.check(same, u"a saved register reads back with other seals"_s);
+    return result;
+}
+
+QImage sealPicture()
+{
+    QImage image(120, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::red, 4));
+    painter.drawEllipse(6, 6, 108, 108);
+    painter.drawText(image.rect(), Qt::AlignCenter, u"监理章"_s);
+    return image;
+}
+
+// Packed pictures as the seal manager stores them.
+QList<FuzzSeed> sealPictureSeeds()
+{
+    static const QList<FuzzSeed> seeds = [] {
+        QList<FuzzSeed> out;
+        QTemporaryDir dir;
+        const SealRegister seals(dir.path());
+        QImage small(3, 2, QImage::Format_RGB32);
+        small.fill(Qt::blue);
+        const std::pair<QString, QImage> pictures[] = {{u"监理章"_s, sealPicture()}, {u"小"_s, small}};
+        for (const auto &[name, image] : pictures) {
+            QFile file(seals.picturePath(name));
+            if (seals.storePicture(name, image) && file.open(QIODevice::ReadOnly))
+                out.append({u"built/"_s + name + u".imgz"_s, file.readAll()});
+        }
+        return out;
+    }();
+    return seeds;
+}
+
+// Damage to the bitmap inside the packing, packed again, so that it reaches the picture reader.
+QByteArray mutatePackedBitmap(const QByteArray &seed, quint64 mutation)
+{
+    QByteArray packed = seed;
+    QBuffer in(&packed);
+    in.open(QIODevice::ReadOnly);
+    QByteArray bitmap;
+    QBuffer unpacked(&bitmap);
+    unpacked.open(QIODevice::WriteOnly);
+    if (!FilePacker::unpack(in, unpacked))
+        return FuzzMutator::mutate(seed, mutation);
+    QByteArray damaged = FuzzMutator::mutate(bitmap, mutation);
+    QBuffer source(&damaged);
+    source.open(QIODevice::ReadOnly);
+    QByteArray repacked;
+    QBuffer target(&repacked);
+    target.open(QIODevice::WriteOnly);
+    return FilePacker::pack(source, target) ? repacked : FuzzMutator::mutate(seed, mutation);
+}
+
+// Read as the seal's picture; a picture that reads stores and reads back at its size.
+FuzzResult runSealPicture(const QByteArray &input, const FuzzScratch &scratch)
+{
+    FuzzResult result;
+    const SealRegister seals(scratch.path());
+    scratch.write(SealRegister::folderName() + u"/章.imgz"_s, input);
+    QString error;
+    const QImage image = seals.picture(u"章"_s, &error);
+    if (image.isNull()) {
+        result.refuse(error);
+        return result;
+    }
+    result.accepted = true;
+    if (!seals.storePicture(u"章"_s, image, &error)) {
+        result.check(!error.isEmpty(), u"storing a picture failed without a reason"_s);
+        return result;
+    }
+    const QImage back = seals.picture(u"章"_s, &error);
+    result.check(back.size() == image.size(), u"a stored picture does not read back at its size: "_s + error);
+    return result;
+}
+
+// ---- Weather -----------------------------------------------------------------------------------
+
+QByteArray weatherReply(const QString &city, const QString &date, const QString &day, const QString &night)
+{
+    return (u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Profiles><Weather><city>%1</city>"
+            u"<savedate_weather>%2</savedate_weather><status1>%3</status1><status2>%4</status2>"
+            u"<temperature1>18</temperature1><temperature2>7</temperature2><direction1>东北风</direction1>"
+            u"<power1>3-4</power1><direction2>北风</direction2><power2>≤3</power2></Weather></Profiles>"_s)
+        .arg(city, date, day, night)
+        .toUtf8();
+}
+
+QList<FuzzSeed> weatherReplySeeds()
+{
+    return {{u"built/reply-rain.xml"_s, weatherReply(u"北京"_s, u"2025-03-14"_s, u"小雨"_s, u"晴"_s)},
+            {u"built/reply-snow.xml"_s, weatherReply(u"乌鲁木齐"_s, u"2025-12-01"_s, u"大雪"_s, u"阴"_s)},
+            {u"built/reply-two.xml"_s,
+             weatherReply(u"上海"_s, u"2024-02-29"_s, u"雷阵雨转多云"_s, u"多云"_s)
+                 .replace("</Profiles>", "<Weather><city>天津</city></Weather></Profiles>")}};
+}
+
+// A reply read as the weather fetch reads it and saved as the day's file, which the year table
+// then reads: five lines, whatever the service sent.
+FuzzResult runWeatherReply(const QByteArray &input, const FuzzScratch &scratch)
+{
+    FuzzResult result;
+    DailyWeather weather;
+    QString error;
+    if (!DailyWeather::fromReply(input, &weather, &error)) {
+        result.refuse(error);
+        return result;
+    }
+    result.accepted = true;
+    const QStringList lines = weather.lines();
+    result.check(lines.size() == 5, u"a day's weather is not five lines"_s);
+    for (const QString &line : lines)
+        result.check(!line.contains(u'\n') && !line.contains(u'\r'), u"a line of a day's weather breaks"_s);
+    const WeatherFolder folder(scratch.path());
+    QString saved;
+    if (!folder.writeDaily(weather, &saved, &error)) {
+        result.check(!error.isEmpty(), u"saving a day's weather failed without a reason"_s);
+        result.check(!weather.hasValidDate(), u"a day with a valid date was not saved: "_s + error);
+        return result;
+    }
+    result.check(QFileInfo(saved).absolutePath() == QFileInfo(folder.path()).absoluteFilePath(),
+                 u"a day's weather was saved outside the weather folder"_s);
+    const QStringList back = WeatherFolder::readDailyFile(saved);
+    result.check(back.size() == 5, u"a saved day's weather does not read back as five lines"_s);
+    int kind = WeatherKind::None;
+    result.check(YearTable::kindOfDailyLines(back, &kind) && kind >= WeatherKind::None &&
+                     kind < WeatherKind::Count,
+                 u"a saved day's weather gives no weather kind"_s);
+    return result;
+}
+
+QList<FuzzSeed> dailyWeatherSeeds()
+{
+    static const QList<FuzzSeed> seeds = [] {
+        QList<FuzzSeed> out;
+        QTemporaryDir dir;
+        const WeatherFolder folder(dir.path());
+        for (const FuzzSeed &reply : weatherReplySeeds()) {
+            DailyWeather weather;
+            QString saved;
+            if (!DailyWeather::fromReply(reply.bytes, &weather, nullptr) ||
+                !folder.writeDaily(weather, &saved, nullptr))
+                continue;
+            QFile file(saved);
+            if (file.open(QIODevice::ReadOnly))
+                out.append({u"built/"_s + QFileInfo(saved).fileName(), file.readAll()});
+        }
+        return out;
+    }();
+    return seeds;
+}
+
+// A daily weather file as the year table reads it when it fills in a day.
+FuzzResult runDailyWeather(const QByteArray &input, const FuzzScratch &scratch)
+{
+    FuzzResult result;
+    const QStringList lines = WeatherFolder::readDailyFile(scratch.write(u"20250314天气.data"_s, input));
+    int kind = WeatherKind::None;
+    if (!YearTable::kindOfDailyLines(lines, &kind)) {
+        result.refuse(u"fewer than three lines"_s);
+        return result;
+    }
+    result.accepted = true;
+    result.check(kind >= WeatherKind::None && kind < WeatherKind::Count, u"a weather kind out of range"_s);
+    result.check(kind == WeatherKind::None || !WeatherKind::name(kind).isEmpty(),
+                 u"a weather kind without a name"_s);
+    return result;
+}
+
+// ---- Archives ----------------------------------------------------------------------------------
+
+// The child's time limit in a round: the corpus unpacks in a few milliseconds, and an archive on
+// which libarchive spins must end in an error at the limit.
+constexpr int ArchiveTimeoutMs = 1500;
+
+// Unpacked as the technical library unpacks an archive from outside: `tessel-cli tech unpack` in
+// a child process with a time limit. It works or says why, ends near its limit, leaves nothing
+// behind when it fails, and writes nothing outside the target folder.
+FuzzResult runArchive(const QByteArray &input, const FuzzScratch &scratch)
+{
+    FuzzResult result;
+    const QString archive = scratch.write(u"in/library.rar"_s, input);
+    const QString target = scratch.filePath(u"out/library"_s);
+    QElapsedTimer timer;
+    timer.start();
+    const ArchiveUnpacker::Result unpacked =
+        ArchiveUnpacker::unpack(QStringLiteral(TESSEL_CLI_PATH), archive, target, ArchiveTimeoutMs);
+    result.check(timer.elapsed() < ArchiveTimeoutMs + 5000, u"the unpacking outlived its time limit"_s);
+    result.check(test::everythingBelow(scratch.filePath(u"in"_s)) == QStringList{u"library.rar"_s},
+                 u"the unpacking wrote beside the archive"_s);
+    if (!unpacked.ok) {
+        result.refuse(unpacked.error);
+        result.check(test::everythingBelow(target).isEmpty(), u"a failed unpacking left files behind"_s);
+        return result;
+    }
+    result.accepted = true;
+    const QString root = QFileInfo(target).canonicalFilePath() + u'/';
+    for (const QString &file : test::everythingBelow(target)) {
+        const QString resolved = QFileInfo(QDir(target).filePath(file)).canonicalFilePath();
+        result.check(resolved.isEmpty() || resolved.startsWith(root),
+                     u"an unpacked entry leads out of the folder: "_s + file);
+    }
+    return result;
+}
+
 QList<FuzzTarget> targets()
 {
     auto withFixtures = [](const QString &name, QList<FuzzSeed> seeds) {
@@ -432,6 +713,34 @@ QList<FuzzTarget> targets()
                                                QList<FuzzSeed>{{u"built/hotkey.xml"_s, hotkeySeed()}});
          },
          runXml,
+         {}},
+        {u"seal-register"_s,
+         u"SealConfig.xml, the seal register (SealRegister, SealBook)"_s,
+         [=] { return withFixtures(u"seal-register"_s, sealRegisterSeeds()); },
+         runSealRegister,
+         {}},
+        {u"seal-picture"_s, u"packed seal pictures (.imgz), damaged past the packing"_s,
+         [=] { return withFixtures(u"seal-picture"_s, sealPictureSeeds()); }, runSealPicture,
+         mutatePackedBitmap},
+        {u"seal-picture-packing"_s,
+         u"packed seal pictures (.imgz) as bytes"_s,
+         [=] { return withFixtures(u"seal-picture-packing"_s, sealPictureSeeds()); },
+         runSealPicture,
+         {}},
+        {u"weather-reply"_s,
+         u"weather service replies, saved as daily weather files"_s,
+         [=] { return withFixtures(u"weather-reply"_s, weatherReplySeeds()); },
+         runWeatherReply,
+         {}},
+        {u"weather-daily"_s,
+         u"daily weather files as the year table reads them"_s,
+         [=] { return withFixtures(u"weather-daily"_s, dailyWeatherSeeds()); },
+         runDailyWeather,
+         {}},
+        {u"archive"_s,
+         u"archives through tessel-cli tech unpack (ArchiveUnpacker, ArchiveExtractor)"_s,
+         [=] { return withFixtures(u"archive"_s, FuzzTargets::testdata(u"rar"_s, u"rar"_s)); },
+         runArchive,
          {}},
     };
 }
