@@ -11,7 +11,7 @@ class Progress;
 struct WorkbookData;
 
 /**
- * Prints sheets of a workbook page by page onto any paged device: a QPdfWriter for PDF export,
+ * Prints sheets of one workbook as one PrintJob onto any paged device: a QPdfWriter for PDF export,
  * a QPrinter (supplied by the GUI) for paper and print preview. Each sheet is paginated by its
  * own print settings (SheetPaginator) and painted by SheetPainter; every page takes its sheet's
  * paper, orientation and margins. A sheet that shows nothing gives no page; when no sheet shows

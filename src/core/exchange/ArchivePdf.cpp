@@ -1,0 +1,119 @@
+#include "core/exchange/ArchivePdf.h"
+
+#include "core/exchange/OutputWorkbook.h"
+#include "core/shell/Progress.h"
+#include "core/shell/SafeFile.h"
+#include "core/workbook/PrintJob.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
+
+#include <podofo/podofo.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tessel {
+
+namespace {
+
+// Adds the outline to the PDF at `source` and writes the result to `target`.
+bool addOutline(const QString &source, const QString &target, const QList<NodeRow> &rows,
+                const QList<int> &firstPage, QString *error)
+{
+    try {
+        PoDoFo::PdfMemDocument document;
+        document.Load(QFile::encodeName(source).constData());
+        PoDoFo::PdfOutlines *outlines = document.GetOutlines(true);
+        QList<PoDoFo::PdfOutlineItem *> items(rows.size(), nullptr);
+        for (int i = 0; i < rows.size(); ++i) {
+            if (firstPage[i] < 0)
+                continue;
+            PoDoFo::PdfOutlineItem *parent = rows[i].parent >= 0 ? items[rows[i].parent] : outlines;
+            if (!parent)
+                parent = outlines;
+            const QByteArray title = rows[i].name.toUtf8();
+            const PoDoFo::PdfString text(reinterpret_cast<const PoDoFo::pdf_utf8 *>(title.constData()));
+            const PoDoFo::PdfDestination destination(document.GetPage(firstPage[i]));
+            items[i] = parent->Last() ? parent->Last()->CreateNext(text, destination)
+                                      : parent->CreateChild(text, destination);
+        }
+        document.Write(QFile::encodeName(target).constData());
+    } catch (const PoDoFo::PdfError &failure) {
+        *error = u"the bookmarks could not be added: "_s + QString::fromLatin1(failure.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ArchivePdf::Result ArchivePdf::write(ProjectSession &session, const QList<NodeRow> &rows,
+                                     const QList<int> &chosen, const QString &target, Progress *progress)
+{
+    Result result;
+    const QString absolute = QFileInfo(target).absoluteFilePath();
+    const QString pages = SafeFile::stagingPath(absolute);
+    // The first page of each node in the file, -1 when none of it is in.
+    QList<int> firstPage(rows.size(), -1);
+    {
+        QPdfWriter writer(pages);
+        writer.setCreator(u"Tessel"_s);
+        writer.setTitle(QFileInfo(target).completeBaseName());
+        PrintJob job(&writer);
+        if (progress)
+            progress->begin(u"正在生成PDF..."_s, int(chosen.size()));
+        for (int index : chosen) {
+            if (index < 0 || index >= rows.size())
+                continue;
+            if (progress && progress->cancelled())
+                break;
+            const NodeRow &row = rows[index];
+            if (progress)
+                progress->step(row.name);
+            const OutputWorkbook::Result loaded = OutputWorkbook::load(session, row.id);
+            if (loaded.status != OutputWorkbook::Status::Loaded) {
+                result.failed.append({row.name, loaded.error});
+                continue;
+            }
+            const int start = job.pageCount();
+            QString error;
+            if (!job.add(loaded.data, {}, nullptr, &error)) {
+                result.failed.append({row.name, error});
+                continue;
+            }
+            // A table whose sheets show nothing has no page of its own to lead to.
+            if (job.pageCount() > start)
+                firstPage[index] = start;
+            ++result.tables;
+        }
+        if (progress)
+            progress->end();
+        const PrintJob::Result finished = job.finish();
+        result.pageCount = finished.pageCount;
+        if (!finished.ok) {
+            QFile::remove(pages);
+            result.error = finished.error;
+            return result;
+        }
+    }
+    // A level leads to its first table: parents come before children, so walk back.
+    for (int i = int(rows.size()) - 1; i >= 0; --i) {
+        const int parent = rows[i].parent;
+        if (parent >= 0 && firstPage[i] >= 0 && (firstPage[parent] < 0 || firstPage[i] < firstPage[parent]))
+            firstPage[parent] = firstPage[i];
+    }
+    const QString outlined = SafeFile::stagingPath(absolute);
+    const bool added = addOutline(pages, outlined, rows, firstPage, &result.error);
+    QFile::remove(pages);
+    if (!added) {
+        QFile::remove(outlined);
+        return result;
+    }
+    if (!SafeFile::commit(outlined, absolute, &result.error))
+        return result;
+    result.ok = true;
+    return result;
+}
+
+} // namespace tessel

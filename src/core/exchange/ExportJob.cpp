@@ -1,0 +1,188 @@
+#include "core/exchange/ExportJob.h"
+
+#include "core/exchange/OutputWorkbook.h"
+#include "core/shell/Progress.h"
+#include "core/shell/Prompter.h"
+#include "core/shell/SafeFile.h"
+#include "core/workbook/PdfExporter.h"
+#include "core/workbook/XlsxExporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <deque>
+#include <future>
+
+using namespace Qt::StringLiterals;
+
+namespace tessel {
+
+namespace {
+
+// One table on its way out: where it goes and the file it is converted into first.
+struct Pending
+{
+    QString name;
+    QString target;
+    QString part;
+    std::future<QString> conversion; // the error, empty when written
+    QString failure;                 // set when the table never got to conversion
+};
+
+// Writes the workbook to `path`; the error, empty on success. Runs on a worker thread.
+QString convert(const WorkbookData &data, const QString &path, ExportNaming::Format format,
+                const QString &title)
+{
+    if (format == ExportNaming::Format::Pdf) {
+        PdfExporter::Options options;
+        options.title = title;
+        const PdfExporter::Result result = PdfExporter::write(path, data, options);
+        return result.ok ? QString() : result.error;
+    }
+    QString error;
+    return XlsxExporter::write(path, data, &error) ? QString() : error;
+}
+
+// The user's choice in the save dialog brought to the format's extension.
+QString withExtension(const QString &path, ExportNaming::Format format)
+{
+    const QFileInfo info(path);
+    if (info.fileName().endsWith(ExportNaming::extension(format), Qt::CaseInsensitive))
+        return path;
+    const QString name = ExportNaming::fileName(info.fileName(), format);
+    return name.isEmpty() ? QString() : info.dir().filePath(name);
+}
+
+} // namespace
+
+ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &items, const Options &options,
+                                 Prompter &prompter, Progress *progress)
+{
+    Result result;
+    const QString folder = ExportNaming::exportFolder(options.chosenFolder, options.topLevelName);
+    if (folder.isEmpty()) {
+        result.folderError =
+            u"the project's top-level name \"%1\" cannot name a folder"_s.arg(options.topLevelName);
+        return result;
+    }
+    if (!QDir().mkpath(folder)) {
+        result.folderError = u"the folder \"%1\" cannot be created"_s.arg(QDir::toNativeSeparators(folder));
+        return result;
+    }
+    result.folder = folder;
+
+    const int jobs = std::max(1, options.jobs);
+    std::deque<Pending> inFlight;
+    QSet<QString> claimed; // targets of this run: a later table of the same name asks too
+    // Puts the oldest conversion's file in place; files land in the order given.
+    const auto settleOldest = [&] {
+        Pending pending = std::move(inFlight.front());
+        inFlight.pop_front();
+        if (!pending.conversion.valid()) {
+            result.failed.append({pending.name, pending.failure});
+            return;
+        }
+        QString error = pending.conversion.get();
+        if (error.isEmpty() && !SafeFile::commit(pending.part, pending.target, &error, SafeFile::Scratch))
+            error = error.isEmpty() ? u"the file cannot be written"_s : error;
+        if (error.isEmpty()) {
+            result.written << pending.target;
+        } else {
+            QFile::remove(pending.part);
+            result.failed.append({pending.name, error});
+        }
+    };
+
+    if (progress)
+        progress->begin(u"正在导出..."_s, int(items.size()));
+    for (const Item &item : items) {
+        if (progress && progress->cancelled()) {
+            result.cancelled = true;
+            break;
+        }
+        if (progress)
+            progress->step(item.name);
+        const QString fileName = ExportNaming::fileName(item.name, options.format);
+        // Failures wait their turn behind the conversions, so the list is in the order given.
+        const auto fail = [&](const QString &reason) {
+            Pending failed;
+            failed.name = item.name;
+            failed.failure = reason;
+            inFlight.push_back(std::move(failed));
+        };
+        if (fileName.isEmpty()) {
+            fail(u"the name gives no usable file name"_s);
+            continue;
+        }
+        QString target = QDir(folder).filePath(fileName);
+        if (QFileInfo::exists(target) || claimed.contains(target)) {
+            if (prompter.ask(OverwriteQuestion, Prompter::Buttons::YesNo) != Prompter::Answer::Yes) {
+                const QString chosen =
+                    prompter.pickSaveFile(u"另存为"_s, target, ExportNaming::filter(options.format));
+                if (chosen.isEmpty()) {
+                    ++result.skipped;
+                    continue;
+                }
+                target = withExtension(chosen, options.format);
+                if (target.isEmpty()) {
+                    fail(u"the chosen name gives no usable file name"_s);
+                    continue;
+                }
+            }
+        }
+        OutputWorkbook::Result loaded = OutputWorkbook::load(session, item.id);
+        if (loaded.status != OutputWorkbook::Status::Loaded) {
+            fail(loaded.error);
+            continue;
+        }
+        claimed.insert(target);
+        Pending pending;
+        pending.name = item.name;
+        pending.target = target;
+        pending.part = SafeFile::stagingPath(target);
+        const Format format = options.format;
+        const QString title = QFileInfo(target).completeBaseName();
+        auto work = [data = std::move(loaded.data), part = pending.part, format, title] {
+            return convert(data, part, format, title);
+        };
+        pending.conversion =
+            std::async(jobs > 1 ? std::launch::async : std::launch::deferred, std::move(work));
+        inFlight.push_back(std::move(pending));
+        while (int(inFlight.size()) >= jobs)
+            settleOldest();
+    }
+    while (!inFlight.empty())
+        settleOldest();
+    if (progress)
+        progress->end();
+    return result;
+}
+
+QString ExportJob::failureText(const Result &result)
+{
+    QStringList lines;
+    if (!result.folderError.isEmpty())
+        lines << u"导出失败：%1"_s.arg(result.folderError);
+    if (!result.failed.isEmpty()) {
+        lines << u"已导出 %1 个文件，以下 %2 个表格导出失败："_s.arg(result.written.size())
+                     .arg(result.failed.size());
+        for (const Failure &failure : result.failed)
+            lines << failure.name + u"："_s + failure.reason;
+    }
+    return lines.join(u'\n');
+}
+
+void ExportJob::report(const Result &result, Prompter &prompter)
+{
+    if (!result.folderError.isEmpty() || !result.failed.isEmpty()) {
+        prompter.warn(failureText(result));
+        return;
+    }
+    if (result.anyProcessed())
+        prompter.inform(DoneMessage);
+}
+
+} // namespace tessel

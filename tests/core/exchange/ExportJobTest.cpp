@@ -1,0 +1,197 @@
+// Exporting tables to files: names, the folder, the overwrite question and the failure list.
+#include "core/exchange/ExportJob.h"
+#include "ExchangeProject.h"
+#include "core/exchange/ExportChecks.h"
+#include "core/exchange/ExportNaming.h"
+#include "core/store/NodeStore.h"
+#include "core/tree/DocumentTreeLoader.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace tessel;
+using namespace tessel::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Format = ExportNaming::Format;
+
+TEST(ExportNaming, NamesAreCutAtTheLastDotAndKeptInsideTheFolder)
+{
+    struct Case
+    {
+        QString name;
+        Format format;
+        QString file;
+    };
+    const Case cases[] = {
+        {u"土方开挖检验批4.2"_s, Format::Excel, u"土方开挖检验批4.xlsx"_s},
+        {u"土方开挖检验批4.2"_s, Format::Pdf, u"土方开挖检验批4.pdf"_s},
+        {u"回填"_s, Format::Pdf, u"回填.pdf"_s},
+        {u"旧表.xls"_s, Format::Excel, u"旧表.xlsx"_s},
+        {u"C:\\表格\\一层.3"_s, Format::Pdf, u"一层.pdf"_s},
+        {u"../../etc/passwd"_s, Format::Pdf, u"passwd.pdf"_s},
+        {u".."_s, Format::Pdf, QString()},
+        {u"  "_s, Format::Pdf, QString()},
+        {u".hidden"_s, Format::Pdf, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ExportNaming::fileName(c.name, c.format), c.file) << c.name.toStdString();
+    EXPECT_EQ(ExportNaming::exportFolder(u"/out"_s, u"样板工程"_s), u"/out/样板工程"_s);
+    EXPECT_EQ(ExportNaming::exportFolder(u"/out"_s, u"a/../b"_s), u"/out/b"_s);
+    EXPECT_EQ(ExportNaming::exportFolder(u"/out"_s, u".."_s), QString());
+}
+
+class ExportJobTest : public ExchangeProject
+{
+protected:
+    void SetUp() override
+    {
+        open({{u"001"_s, u"样板工程"_s, 0},
+              {u"001001"_s, u"地基与基础"_s, 0},
+              {u"001001001"_s, u"土方开挖检验批"_s, 1, true, {}, document({u"模板"_s})},
+              {u"001001001001"_s, u"开挖4.2"_s, 2, true, {}, document({u"TABLE-ONE"_s})},
+              {u"001001001002"_s, u"开挖4.3"_s, 2, true, {}, document({u"TABLE-TWO"_s})},
+              {u"001001001003"_s, u"回填"_s, 2, true, {}, document({u"TABLE-THREE"_s})},
+              {u"001001001004"_s, u"损坏"_s, 2, true, {}, QByteArray("not a workbook")}});
+        out = dir.filePath(u"out"_s);
+        folder = out + u"/样板工程"_s;
+    }
+    QList<ExportJob::Item> items(const QStringList &names) const
+    {
+        const NodeStore store(session->connection());
+        QList<NodeRow> rows;
+        store.rows(NodeStore::Selection::Visible, rows);
+        QList<ExportJob::Item> list;
+        for (const QString &name : names)
+            for (const NodeRow &row : rows)
+                if (row.name == name)
+                    list.append({row.id, row.name});
+        return list;
+    }
+    ExportJob::Result run(const QList<ExportJob::Item> &list, Format format, ScriptedPrompter &prompter,
+                          int jobs = 1)
+    {
+        ExportJob::Options options;
+        options.format = format;
+        options.chosenFolder = out;
+        options.topLevelName = u"样板工程"_s;
+        options.jobs = jobs;
+        return ExportJob::run(*session, list, options, prompter);
+    }
+
+    QString out;
+    QString folder;
+};
+
+TEST_F(ExportJobTest, WritesEachTableWithTheAutomaticStepsAndAsksOnceForTheDuplicate)
+{
+    for (int jobs : {1, 3}) {
+        QDir(out).removeRecursively();
+        ScriptedPrompter prompter({Prompter::Answer::Yes});
+        const auto result = run(items({u"开挖4.2"_s, u"开挖4.3"_s, u"回填"_s}), Format::Pdf, prompter, jobs);
+        EXPECT_TRUE(result.failed.isEmpty()) << ExportJob::failureText(result).toStdString();
+        EXPECT_EQ(result.written,
+                  (QStringList{folder + u"/开挖4.pdf"_s, folder + u"/开挖4.pdf"_s, folder + u"/回填.pdf"_s}));
+        EXPECT_EQ(prompter.asked(), QStringList{ExportJob::OverwriteQuestion}) << "jobs " << jobs;
+        // The later table of the name is the one on disk, with its location filled in.
+        const QStringList text = pageTexts(folder + u"/开挖4.pdf"_s);
+        ASSERT_EQ(text.size(), 1);
+        EXPECT_TRUE(text[0].contains(u"TABLE-TWO"_s)) << text[0].toStdString();
+        EXPECT_TRUE(text[0].contains(u"开挖4.3"_s)) << "the location label of the shown table";
+        EXPECT_TRUE(pageTexts(folder + u"/回填.pdf"_s).value(0).contains(u"TABLE-THREE"_s));
+        ExportJob::report(result, prompter);
+        EXPECT_EQ(prompter.informed(), QStringList{ExportJob::DoneMessage});
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Hidden | QDir::Files).filter(u".saving"_s).isEmpty());
+    }
+}
+
+TEST_F(ExportJobTest, DecliningTheOverwriteOffersTheSaveDialogOrSkips)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString other = dir.filePath(u"elsewhere.xls"_s);
+    ScriptedPrompter prompter({Prompter::Answer::No, Prompter::Answer::No}, {other});
+    const auto result = run(items({u"开挖4.2"_s, u"开挖4.3"_s, u"开挖4.2"_s}), Format::Excel, prompter);
+    // First written; second asks, goes to the chosen name (as .xlsx); third asks and is skipped.
+    EXPECT_EQ(result.written, (QStringList{folder + u"/开挖4.xlsx"_s, dir.filePath(u"elsewhere.xlsx"_s)}));
+    EXPECT_EQ(result.skipped, 1);
+    EXPECT_TRUE(result.failed.isEmpty());
+    QFile written(folder + u"/开挖4.xlsx"_s);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(2), QByteArray("PK")) << "an Office Open XML package";
+    EXPECT_FALSE(QFile::exists(other));
+}
+
+TEST_F(ExportJobTest, AnEditedNameNamesTheFile)
+{
+    ScriptedPrompter prompter;
+    QList<ExportJob::Item> list = items({u"回填"_s});
+    list[0].name = u"三层回填"_s;
+    const auto result = run(list, Format::Pdf, prompter);
+    EXPECT_EQ(result.written, QStringList{folder + u"/三层回填.pdf"_s});
+}
+
+TEST_F(ExportJobTest, NothingTickedStillMakesTheFolderAndSaysNothing)
+{
+    ScriptedPrompter prompter;
+    const auto result = run({}, Format::Pdf, prompter);
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    ExportJob::report(result, prompter);
+    EXPECT_TRUE(prompter.all().isEmpty());
+}
+
+TEST_F(ExportJobTest, TablesThatCannotBeWrittenAreNamedAndNotReportedDone)
+{
+    // A folder where the file should go: nothing can be renamed over it.
+    ASSERT_TRUE(QDir().mkpath(folder + u"/回填.pdf"_s));
+    ScriptedPrompter prompter({Prompter::Answer::Yes});
+    const auto result = run(items({u"开挖4.2"_s, u"回填"_s, u"损坏"_s}), Format::Pdf, prompter, 2);
+    EXPECT_EQ(result.written, QStringList{folder + u"/开挖4.pdf"_s});
+    ASSERT_EQ(result.failed.size(), 2);
+    EXPECT_EQ(result.failed[0].name, u"回填"_s);
+    EXPECT_EQ(result.failed[1].name, u"损坏"_s);
+    ExportJob::report(result, prompter);
+    EXPECT_TRUE(prompter.informed().isEmpty()) << "no 导出完成 when tables failed";
+    ASSERT_EQ(prompter.warned().size(), 1);
+    EXPECT_TRUE(prompter.warned()[0].contains(u"回填"_s));
+    EXPECT_TRUE(prompter.warned()[0].contains(u"损坏"_s));
+    EXPECT_TRUE(QFileInfo(folder + u"/回填.pdf"_s).isDir()) << "the obstacle is left as it was";
+}
+
+TEST_F(ExportJobTest, AFolderThatCannotBeMadeFailsTheRun)
+{
+    ASSERT_TRUE(QDir().mkpath(out));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    ScriptedPrompter prompter;
+    const auto result = run(items({u"回填"_s}), Format::Pdf, prompter);
+    EXPECT_TRUE(result.written.isEmpty());
+    EXPECT_FALSE(result.folderError.isEmpty());
+    ExportJob::report(result, prompter);
+    EXPECT_EQ(prompter.warned().size(), 1);
+}
+
+TEST_F(ExportJobTest, ChecksTickTablesAndTheirDescendantsOnly)
+{
+    QList<NodeRow> rows;
+    ASSERT_TRUE(DocumentTreeLoader::loadWhole(session->connection(), rows));
+    ExportChecks checks(rows);
+    ASSERT_EQ(checks.size(), 7);
+    EXPECT_EQ(checks.firstBox(), 3);
+    EXPECT_TRUE(checks.click(0).isEmpty()) << "a directory has no box";
+    EXPECT_EQ(checks.click(4), QList<int>{4});
+    EXPECT_EQ(checks.tickedRows(), QList<int>{4});
+    checks.invert();
+    EXPECT_EQ(checks.tickedRows(), (QList<int>{3, 5, 6}));
+    checks.selectAll();
+    EXPECT_EQ(checks.tickedRows(), (QList<int>{3, 4, 5, 6}));
+    EXPECT_EQ(checks.state(2), -1);
+    checks.selectNone();
+    EXPECT_TRUE(checks.tickedRows().isEmpty());
+}
+
+} // namespace
