@@ -115,7 +115,7 @@ ProjectDocument::Show ProjectDocument::showNode(const QString &nodeId)
     m_flag = row->flag;
     // The number is known before the automatic steps, which write it into the numbering cells.
     if (m_kind == NodeKind::Table)
-        m_sequenceNumber = DocumentAccess::sequenceNumber(m_session.connection(), m_nodeId);
+        m_sequenceNumber = m_stepCache.sequenceNumber(m_session.connection(), m_nodeId, row->parentId);
     Show result = Show::Shown;
     if (bytes->isEmpty()) {
         // A node without a document shows an empty workbook, which its first write back stores.
@@ -155,14 +155,15 @@ void ProjectDocument::applyAutomaticSteps()
             m_workbook->setPrintSettings(sheet, settings);
         }
     }
-    if (m_kind == NodeKind::Table)
-        LocationLabel::apply(*m_workbook, m_name, m_session.templateType());
-    if (m_kind == NodeKind::Table)
-        ProjectInfoFill::apply(*m_workbook, m_session.connection());
+    if (m_kind != NodeKind::Table)
+        return;
+    LocationLabel::apply(*m_workbook, m_name, m_session.templateType());
+    const DbConnection &db = m_session.connection();
+    ProjectInfoFill::apply(*m_workbook, m_stepCache.projectValues(db));
     // Runs that cannot be read leave the table as stored: unnumbered, nothing lost.
-    if (m_kind == NodeKind::Table)
-        TableNumbering::applyToNode(m_session.connection(), *m_workbook, m_nodeId, m_sequenceNumber,
-                                    m_numberingOn);
+    QList<NumberingRun> runs;
+    if (m_stepCache.runs(db, m_nodeId, runs))
+        TableNumbering::applySequenceNumber(*m_workbook, runs, m_sequenceNumber, m_numberingOn);
 }
 
 void ProjectDocument::nodeRenamed(const QString &name)
@@ -188,6 +189,8 @@ ProjectDocument::WriteBack ProjectDocument::writeBack()
     // Automatic steps alone are no change of the user's: stored without marking the project.
     const bool edited = m_workbook->isModified();
     const QByteArray bytes = WorkbookCodec::encode(m_workbook->data());
+    // Storing a document moves no node: the kept siblings stay current.
+    const quint64 nodesBefore = m_stepCache.nodesRevision(db);
     DbTransaction transaction(db);
     const bool ok = transaction.isActive() && store.setDocument(m_nodeId, bytes, m_today(), !edited) &&
                     (!edited || m_session.stamp()) && transaction.commit();
@@ -195,6 +198,7 @@ ProjectDocument::WriteBack ProjectDocument::writeBack()
         m_error = db.lastError();
         return WriteBack::Failed;
     }
+    m_stepCache.keepNodesAfterOwnStore(db, nodesBefore);
     ++m_stores;
     m_loading = true;
     m_workbook->resetHistory();

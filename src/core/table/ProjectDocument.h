@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/NodeKind.h"
+#include "core/table/AutomaticStepCache.h"
 
 #include <QDate>
 #include <QObject>
@@ -107,6 +108,8 @@ public:
 
     // The date written into main_EditDate (tests pin it).
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+    // What showing a table reads from the project (values, runs, siblings), kept between shows.
+    AutomaticStepCache &stepCache() { return m_stepCache; }
     // Decodes and stores counted, so that tests can see what a focus change costs.
     int decodeCount() const { return m_decodes; }
     int storeCount() const { return m_stores; }
@@ -140,6 +143,7 @@ private:
     bool m_busy = false;
     // The automatic steps changed the document: store it quietly even without edits.
     bool m_autoChanged = false;
+    AutomaticStepCache m_stepCache;
     int m_decodes = 0;
     int m_stores = 0;
     std::function<QDate()> m_today = [] { return QDate::currentDate(); };

@@ -74,10 +74,16 @@ bool TableNumbering::applyToNode(const DbConnection &db, Workbook &workbook, con
     QList<NumberingRun> runs;
     if (!NumberingStore::runs(db, nodeId, runs))
         return false;
-    if (on && sequenceNumber < 0)
-        return true;
-    apply(workbook, runs, on ? QString::number(sequenceNumber) : QString(), on);
+    applySequenceNumber(workbook, runs, sequenceNumber, on);
     return true;
+}
+
+void TableNumbering::applySequenceNumber(Workbook &workbook, const QList<NumberingRun> &runs,
+                                         int sequenceNumber, bool on)
+{
+    if (on && sequenceNumber < 0)
+        return;
+    apply(workbook, runs, on ? QString::number(sequenceNumber) : QString(), on);
 }
 
 int TableNumbering::clearImages(const DbConnection &db, Workbook &workbook, const QString &nodeId)

@@ -35,6 +35,10 @@ public:
     // Writes `number` (or, when `on` is false, empty texts) into the runs; cells outside the
     // workbook are skipped. Returns the number of cells written.
     static int apply(Workbook &workbook, const QList<NumberingRun> &runs, const QString &number, bool on);
+    // Applies a table's place among its siblings: nothing is written for a negative one while
+    // numbering is on.
+    static void applySequenceNumber(Workbook &workbook, const QList<NumberingRun> &runs, int sequenceNumber,
+                                    bool on);
     // Reads the node's runs and applies `sequenceNumber` (nothing is written for a negative one
     // while numbering is on). False when the runs cannot be read.
     static bool applyToNode(const DbConnection &db, Workbook &workbook, const QString &nodeId,

@@ -17,10 +17,14 @@ int DocumentAccess::sequenceNumber(const DbConnection &db, const QString &nodeId
     const std::optional<NodeRow> node = store.row(nodeId);
     if (!node || node->parentId.isEmpty())
         return -1;
-    const QList<NodeRow> siblings = store.visibleChildren(node->parentId);
+    return sequenceNumber(store.visibleChildren(node->parentId), node->id);
+}
+
+int DocumentAccess::sequenceNumber(const QList<NodeRow> &siblings, const QString &nodeId)
+{
     const bool recordFirst = !siblings.isEmpty() && siblings.first().flag == 1;
     for (qsizetype index = 0; index < siblings.size(); ++index) {
-        if (siblings.at(index).id == node->id)
+        if (siblings.at(index).id == nodeId)
             return int(index) + (recordFirst ? 0 : 1);
     }
     return -1;

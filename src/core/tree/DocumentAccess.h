@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/store/NodeKind.h"
+#include "core/store/NodeRow.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -23,6 +26,8 @@ public:
     // or from 0 when the first child is a generated sub-item record (flag 1), which then is 0
     // itself. -1 when the node is not found.
     static int sequenceNumber(const DbConnection &db, const QString &nodeId);
+    // The same among `siblings`, the visible children of the node's parent in code order.
+    static int sequenceNumber(const QList<NodeRow> &siblings, const QString &nodeId);
 };
 
 } // namespace tessel

@@ -3,8 +3,12 @@
 #include "core/table/TableNumbering.h"
 #include "core/shell/Prompter.h"
 #include "core/store/ProjectSession.h"
+#include "core/store/ProjectWizard.h"
 #include "core/table/NumberingStore.h"
 #include "core/table/ProjectDocument.h"
+#include "core/table/ProjectInfoFill.h"
+#include "core/table/ProjectValues.h"
+#include "core/tree/DocumentAccess.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookCodec.h"
 #include "support/ProjectBuilder.h"
@@ -247,6 +251,64 @@ TEST_F(NumberedProject, RunsAreStoredInDialogOrderAndReplacedWhole)
         u"insert into zl_CellBhSet select * from zl_CellBhSet where cbse_ManagerInfoID = ?"_s, {tableId(7)}));
     ASSERT_TRUE(NumberingStore::runs(db, tableId(7), read));
     EXPECT_EQ(read.size(), 1);
+}
+
+TEST_F(NumberedProject, ATableShownAgainFollowsEveryChangeOfWhatItsStepsRead)
+{
+    DbConnection &db = session.connection();
+    const QString id = u"D0000000-0000-0000-0000-000000000001"_s;
+    ASSERT_TRUE(
+        db.execute(u"insert into zl_ProjectInfo(prin_ProjectInfoID, prin_Iorder, prin_Name, prin_Memo) "
+                   "values(?, 1, '工程名称', '第一期')"_s,
+                   {id}));
+    // A cell bound to the project's name, stored with the table.
+    ASSERT_EQ(document.show(tableId(7)), ProjectDocument::Show::Shown);
+    document.workbook().editCells(0, CellRange(1, 3), u"绑定"_s,
+                                  [](Cell &cell) { cell.note = u"工程名称"_s; });
+    ASSERT_EQ(document.writeBack(), ProjectDocument::WriteBack::Stored);
+    const auto shown = [&] {
+        EXPECT_EQ(document.writeBack() == ProjectDocument::WriteBack::Failed, false);
+        EXPECT_EQ(document.show(tableId(7)), ProjectDocument::Show::Shown);
+        const Workbook &workbook = document.workbook();
+        return QStringList{workbook.cell(0, 1, 3).text, workbook.cell(0, 2, 1).text,
+                           workbook.cell(0, 3, 1).text, workbook.cell(0, 4, 1).text};
+    };
+    EXPECT_EQ(shown(), (QStringList{u"第一期"_s, u"0"_s, u"0"_s, u"6"_s}));
+
+    // Looking again, at another table and back, and after storing an edit reads nothing again.
+    const int reads = document.stepCache().reads();
+    EXPECT_EQ(shown(), (QStringList{u"第一期"_s, u"0"_s, u"0"_s, u"6"_s}));
+    document.workbook().setCellText(0, 1, 5, u"编辑"_s);
+    ASSERT_EQ(document.writeBack(), ProjectDocument::WriteBack::Stored);
+    EXPECT_EQ(shown(), (QStringList{u"第一期"_s, u"0"_s, u"0"_s, u"6"_s}));
+    EXPECT_EQ(document.stepCache().reads(), reads);
+
+    // Each kind of change is seen the next time the table is shown, as a fresh read gives it.
+    QList<ProjectInfoItem> values = ProjectValues::read(db);
+    ASSERT_EQ(values.size(), 1);
+    values[0].value = u"第二期"_s;
+    ASSERT_TRUE(ProjectValues::store(db, values));
+    EXPECT_EQ(shown().first(), u"第二期"_s) << "project values edited";
+
+    ASSERT_TRUE(
+        db.execute(u"insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, main_Name, "
+                   "main_Type, main_IsShow, main_Flag) values('C0000000-0000-0000-0000-000000000099', ?, "
+                   "'001001000', '插入的表', 2, 1, 0)"_s,
+                   {TemplateId}));
+    EXPECT_EQ(shown().last(), u"7"_s) << "a sibling inserted before it";
+    ASSERT_TRUE(db.execute(u"delete from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {tableId(1)}));
+    ASSERT_TRUE(db.execute(u"delete from zl_ManagerInfo where main_ManagerInfoID = ?"_s, {tableId(2)}));
+    EXPECT_EQ(shown().last(), u"5"_s) << "siblings before it deleted";
+    ASSERT_TRUE(
+        db.execute(u"update zl_ManagerInfo set main_IdxCode = '001001001' where main_ManagerInfoID = ?"_s,
+                   {tableId(13)}));
+    EXPECT_EQ(shown().last(), u"6"_s) << "a sibling moved before it";
+
+    ASSERT_TRUE(NumberingStore::replace(db, tableId(7), {{0, 0, 1, 2, 3, 2}}));
+    EXPECT_EQ(shown(), (QStringList{u"第二期"_s, u"0"_s, u"0"_s, u"06"_s})) << "numbering settings edited";
+
+    EXPECT_EQ(DocumentAccess::sequenceNumber(db, tableId(7)), document.sequenceNumber());
+    EXPECT_EQ(ProjectInfoFill::values(db), document.stepCache().projectValues(db));
 }
 
 } // namespace
