@@ -1,8 +1,8 @@
 // Showing a table made from a bundled lot form: the form's load alone (decode into a workbook),
 // and the load with the automatic steps that read the project - the project-information
 // substitution, the numbering, and both - as the shown document runs them (the project's values,
-// the table's runs and its siblings kept between shows; "cold" reads them again every time, as
-// the first show after a change does). Each case times the load and the steps apart, in the same
+// the table's runs and siblings, and where its notes are, kept between shows; "cold" finds them
+// again every time, as the first show after a change does). Each case times the load and the steps apart, in the same
 // iterations and in thread CPU time, so that other work on the machine does not skew the ratio:
 // "x_load" is the steps' time over the load's.
 #include "core/store/DbConnection.h"
@@ -130,7 +130,8 @@ void runCase(benchmark::State &state, int steps, bool cold)
         if (cold)
             cache.clear();
         if (steps & Substitution) {
-            if (ProjectInfoFill::apply(workbook, cache.projectValues(f->db)) != f->boundCells)
+            const QList<ProjectInfoFill::NoteCell> cells = cache.noteCells(f->table.id, f->bytes, workbook);
+            if (ProjectInfoFill::apply(workbook, cache.projectValues(f->db), cells) != f->boundCells)
                 state.SkipWithError("the substitution wrote another number of cells");
         }
         if (steps & Numbering) {

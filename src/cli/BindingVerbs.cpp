@@ -87,6 +87,10 @@ int runShow(const QStringList &args, const QString &programDir, CliIo &io)
     ProjectDocument document(session);
     if (!showNode(document, files.at(1), io))
         return ExitFailure;
+    if (document.workbook().sheetCount() == 0) {
+        io.err(u"the node's table has no sheets: "_s + files.at(1) + u'\n');
+        return ExitFailure;
+    }
     if (sheet >= document.workbook().sheetCount()) {
         io.err(u"no sheet %1\n"_s.arg(sheet));
         return ExitFailure;

@@ -75,6 +75,39 @@ TEST_F(BindingVerbs, ShowFillsTheProjectsValuesAndSavesNothing)
     EXPECT_NE(cli({u"show"_s, path, u"001001001"_s, u"--sheet"_s, u"3"_s}).exitCode, 0);
 }
 
+// The bundled lot forms end to end: a new project, two tables made from a lot template, a value
+// set through project-info; the second table shows the value and its number, its template shows
+// as stored.
+TEST_F(BindingVerbs, ABundledLotTableShowsItsProjectValuesAndItsNumber)
+{
+    const QString project = home.filePath(u"新工程.zlpk"_s);
+    const CliRunner::Result made =
+        cli({u"new"_s, u"--template"_s,
+             QStringLiteral(TESSEL_PROGRAM_DIR) + u"/模板/土建/建筑工程质量验收资料.zlpk"_s, u"--out"_s,
+             project, u"--info"_s, u"工程名称=滨江花园"_s});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    // 002001001001: the lot template of 素土、灰土地基 (its row 2 numbers the table in X2:Z2).
+    const QString lotTemplate = u"002001001001"_s;
+    const CliRunner::Result tables =
+        cli({u"node"_s, u"create-tables"_s, project, lotTemplate, u"一层"_s, u"二层"_s});
+    ASSERT_EQ(tables.exitCode, 0) << tables.err.toStdString();
+    ASSERT_EQ(cli({u"project-info"_s, project, u"施工单位=第三建筑公司"_s}).exitCode, 0);
+
+    const CliRunner::Result table = cli({u"show"_s, project, lotTemplate + u"002"_s});
+    ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+    EXPECT_TRUE(table.out.contains(u"0 F4 text=\"第三建筑公司\" note=\"施工单位\""_s))
+        << table.out.toStdString();
+    for (const QString &cell : {u"0 X2 text=\"0\" note=\"BH\""_s, u"0 Y2 text=\"0\" note=\"BH\""_s,
+                                u"0 Z2 text=\"2\" note=\"BH\""_s})
+        EXPECT_TRUE(table.out.contains(cell)) << cell.toStdString();
+    EXPECT_TRUE(table.out.contains(u"0 W5 text=\"二层\""_s)) << "the inspection location";
+
+    const CliRunner::Result form = cli({u"show"_s, project, lotTemplate});
+    ASSERT_EQ(form.exitCode, 0) << form.err.toStdString();
+    EXPECT_TRUE(form.out.contains(u"0 A1 text=\"素土、灰土地基检验批质量验收记录\""_s));
+    EXPECT_TRUE(form.out.contains(u"0 F4 text=\"\" note=\"施工单位\""_s)) << "a template is shown unfilled";
+}
+
 TEST_F(BindingVerbs, ProjectInfoSetsValuesByNameAndRefusesUnknownNames)
 {
     const CliRunner::Result set = cli({u"project-info"_s, path, u"施工单位=第三建筑公司"_s});

@@ -5,8 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
-
 #include "core/shell/ShellUtils.h"
 
 #include <QFile>
@@ -15,18 +13,7 @@
 
 namespace tessel {
 
-namespace {
-// Epochs of different opens never meet: each open starts far beyond every earlier one.
-quint64 nextEpoch()
-{
-    static std::atomic<quint64> opens{0};
-    return (++opens) << 40;
-}
-} // namespace
-
-DbConnection::DbConnection(QObject *parent)
-    : QObject(parent), m_name(QStringLiteral("tessel-") + ShellUtils::newId())
-{}
+DbConnection::DbConnection(QObject *parent) : QObject(parent), m_name(QStringLiteral("tessel-") + ShellUtils::newId()) {}
 
 DbConnection::~DbConnection()
 {
@@ -66,57 +53,11 @@ bool DbConnection::open(const QString &path, bool readOnly)
         pragma.exec(QStringLiteral("pragma synchronous = off"));
     }
     m_path = path;
-    m_rowChanges.clear();
-    m_epoch = nextEpoch();
-    m_hookedRows = m_seenHookedRows = 0;
-    if (sqlite3 *db = handle()) {
-        sqlite3_update_hook(db, &DbConnection::rowChanged, this);
-        sqlite3_rollback_hook(db, &DbConnection::rolledBack, this);
-        m_seenTotalChanges = sqlite3_total_changes64(db);
-    }
     return true;
-}
-
-sqlite3 *DbConnection::handle() const
-{
-    const QVariant handle = m_db.isValid() ? m_db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
-void DbConnection::rowChanged(void *self, int, const char *, const char *table, sqlite3_int64)
-{
-    auto *connection = static_cast<DbConnection *>(self);
-    ++connection->m_rowChanges[QByteArray(table).toLower()];
-    ++connection->m_hookedRows;
-}
-
-void DbConnection::rolledBack(void *self)
-{
-    ++static_cast<DbConnection *>(self)->m_epoch;
-}
-
-quint64 DbConnection::tableRevision(const QString &table) const
-{
-    // SQLite empties a table without a WHERE clause without telling the hook, but it counts the
-    // rows: more changes than the hook saw means rows changed unseen, so every table moves.
-    if (sqlite3 *db = handle()) {
-        const qint64 total = sqlite3_total_changes64(db);
-        if (quint64(total - m_seenTotalChanges) > m_hookedRows - m_seenHookedRows)
-            ++m_epoch;
-        m_seenTotalChanges = total;
-        m_seenHookedRows = m_hookedRows;
-    }
-    return m_epoch + m_rowChanges.value(table.toLower().toUtf8());
 }
 
 void DbConnection::close()
 {
-    if (sqlite3 *db = handle()) {
-        sqlite3_update_hook(db, nullptr, nullptr);
-        sqlite3_rollback_hook(db, nullptr, nullptr);
-    }
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -200,8 +141,7 @@ QStringList DbConnection::columns(const QString &table) const
 
 bool DbConnection::hasTable(const QString &table) const
 {
-    return scalar(QStringLiteral(
-                      "select count(*) from sqlite_master where type = 'table' and lower(name) = lower(?)"),
+    return scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and lower(name) = lower(?)"),
                   {table})
                .toInt() > 0;
 }
@@ -219,8 +159,7 @@ bool DbConnection::copyFileInto(sqlite3 *source, const QString &target) const
     const char *file = sqlite3_db_filename(source, "main");
     if (m_depth != 0 || !file || !*file)
         return false;
-    if (sqlite3_exec(source, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_exec(source, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     const bool copied = QFile::copy(QFile::decodeName(file), target);
     sqlite3_exec(source, "commit", nullptr, nullptr, nullptr);
@@ -231,21 +170,20 @@ bool DbConnection::copyFileInto(sqlite3 *source, const QString &target) const
 
 bool DbConnection::backupInto(const QString &target)
 {
-    sqlite3 *source = handle();
-    if (!source) {
+    const QVariant handle = m_db.isValid() ? m_db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
         m_lastError = QStringLiteral("no database to copy");
         return false;
     }
+    sqlite3 *source = *static_cast<sqlite3 *const *>(handle.constData());
     if (copyFileInto(source, target))
         return true;
     sqlite3 *destination = nullptr;
     const QByteArray path = QFile::encodeName(target);
-    int rc =
-        sqlite3_open_v2(path.constData(), &destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.constData(), &destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         // The copy is flushed once, as a whole, when it is committed; no journal is needed for it.
-        sqlite3_exec(destination, "pragma synchronous = off; pragma journal_mode = off", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(destination, "pragma synchronous = off; pragma journal_mode = off", nullptr, nullptr, nullptr);
         sqlite3_backup *backup = sqlite3_backup_init(destination, "main", source, "main");
         if (backup) {
             rc = sqlite3_backup_step(backup, -1);
@@ -292,8 +230,6 @@ void DbConnection::rollback()
     if (m_depth == 0)
         return;
     QSqlQuery query;
-    // Rows read inside the transaction may be gone: whatever was cached from them is stale.
-    ++m_epoch;
     run(query, QStringLiteral("rollback to tessel_%1").arg(m_depth - 1), {});
     run(query, QStringLiteral("release tessel_%1").arg(m_depth - 1), {});
     --m_depth;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -60,12 +58,6 @@ public:
     // The share of the file's pages that are free (0..1): what compacting would win.
     double freeShare() const;
 
-    // A number that changes whenever rows of `table` may have changed through this connection
-    // (written, or rolled back, or the connection opened again). Caches of what a table holds
-    // keep the number they were read at and read again when it moved. Cheap: no statement runs.
-    // Other connections' writes are not seen (a project open here is locked against them).
-    quint64 tableRevision(const QString &table) const;
-
     // Savepoint-based, so that transactions nest: one user action, one transaction.
     bool begin();
     bool commit();
@@ -79,32 +71,19 @@ signals:
 private:
     bool run(QSqlQuery &query, const QString &sql, const QVariantList &params) const;
     bool copyFileInto(sqlite3 *source, const QString &target) const;
-    sqlite3 *handle() const;
-    static void rowChanged(void *self, int operation, const char *database, const char *table,
-                           long long rowId);
-    static void rolledBack(void *self);
 
     QString m_name;
     QString m_path;
     QSqlDatabase m_db;
     mutable QString m_lastError;
     int m_depth = 0;
-    // Table revisions: rows changed per table (counted by SQLite's update hook) over an epoch
-    // that starts unique on every open and moves for what the hook cannot see (rollbacks, a
-    // table emptied whole).
-    QHash<QByteArray, quint64> m_rowChanges;
-    mutable quint64 m_epoch = 0;
-    quint64 m_hookedRows = 0;
-    mutable quint64 m_seenHookedRows = 0;
-    mutable qint64 m_seenTotalChanges = 0;
 };
 
 /** Runs a block as one transaction: commit() keeps it, leaving the scope without commit rolls back. */
 class DbTransaction
 {
 public:
-    explicit DbTransaction(DbConnection &connection) : m_connection(connection), m_active(connection.begin())
-    {}
+    explicit DbTransaction(DbConnection &connection) : m_connection(connection), m_active(connection.begin()) {}
     ~DbTransaction()
     {
         if (m_active)

@@ -2,6 +2,7 @@
 
 #include "core/store/DbConnection.h"
 #include "core/store/NodeStore.h"
+#include "core/store/TableRevisions.h"
 #include "core/table/NumberingStore.h"
 #include "core/tree/DocumentAccess.h"
 
@@ -20,6 +21,7 @@ void AutomaticStepCache::clear()
     m_values.clear();
     m_runs.clear();
     m_children.clear();
+    m_notes.clear();
 }
 
 bool AutomaticStepCache::current(const DbConnection &db, quint64 &kept, const QString &table)
@@ -28,7 +30,15 @@ bool AutomaticStepCache::current(const DbConnection &db, quint64 &kept, const QS
         clear();
         m_db = &db;
     }
-    const quint64 revision = db.tableRevision(table);
+    // What is read inside a transaction may still be rolled back: nothing read then is kept.
+    if (TableRevisions::inTransaction(db)) {
+        m_valuesRead = false;
+        m_runs.clear();
+        m_children.clear();
+        kept = 0;
+        return false;
+    }
+    const quint64 revision = TableRevisions::revision(db, table);
     if (revision == kept)
         return true;
     kept = revision;
@@ -80,15 +90,28 @@ int AutomaticStepCache::sequenceNumber(const DbConnection &db, const QString &no
     return DocumentAccess::sequenceNumber(*it, nodeId);
 }
 
+const QList<ProjectInfoFill::NoteCell> &
+AutomaticStepCache::noteCells(const QString &nodeId, const QByteArray &document, const Workbook &workbook)
+{
+    const size_t hash = qHash(document);
+    DocumentNotes &notes = m_notes[nodeId];
+    if (notes.size != document.size() || notes.hash != hash) {
+        notes.hash = hash;
+        notes.size = document.size();
+        notes.cells = ProjectInfoFill::noteCells(workbook);
+    }
+    return notes.cells;
+}
+
 quint64 AutomaticStepCache::nodesRevision(const DbConnection &db) const
 {
-    return db.tableRevision(NodesTable);
+    return TableRevisions::revision(db, NodesTable);
 }
 
 void AutomaticStepCache::keepNodesAfterOwnStore(const DbConnection &db, quint64 revisionBefore)
 {
-    if (m_db == &db && revisionBefore == m_nodesRevision)
-        m_nodesRevision = db.tableRevision(NodesTable);
+    if (m_db == &db && revisionBefore == m_nodesRevision && !TableRevisions::inTransaction(db))
+        m_nodesRevision = TableRevisions::revision(db, NodesTable);
 }
 
 } // namespace tessel

@@ -11,14 +11,15 @@
 namespace tessel {
 
 class DbConnection;
+class Workbook;
 
 /**
  * What the automatic steps of showing a table read from the project: the project's values (for
  * the project-information substitution), the numbering runs of nodes and the visible children of
  * parents (for a table's number). Reading them costs more than the steps themselves, so they are
  * kept and read again only when their table changed: each part remembers the connection's
- * revision of its table (DbConnection::tableRevision) and is dropped when it moves. A read that
- * fails is not kept.
+ * revision of its table (TableRevisions) and is dropped when it moves. A read that fails, or that
+ * is made inside a transaction, is not kept.
  */
 class AutomaticStepCache
 {
@@ -29,6 +30,12 @@ public:
     bool runs(const DbConnection &db, const QString &nodeId, QList<NumberingRun> &runs);
     // The table's place among the visible children of `parentId` (DocumentAccess's rule).
     int sequenceNumber(const DbConnection &db, const QString &nodeId, const QString &parentId);
+
+    // The cells of the node's document whose notes may name a project field: found by walking
+    // `workbook` (just decoded from `document`) the first time, kept while the document stays the
+    // same.
+    const QList<ProjectInfoFill::NoteCell> &noteCells(const QString &nodeId, const QByteArray &document,
+                                                      const Workbook &workbook);
 
     // The tree's rows changed only in ways no sequence number depends on (a document stored back):
     // when the kept children were current before, they stay current.
@@ -50,6 +57,13 @@ private:
     QHash<QString, QList<NumberingRun>> m_runs;
     quint64 m_nodesRevision = 0;
     QHash<QString, QList<NodeRow>> m_children;
+    struct DocumentNotes
+    {
+        size_t hash = 0;
+        qsizetype size = -1;
+        QList<ProjectInfoFill::NoteCell> cells;
+    };
+    QHash<QString, DocumentNotes> m_notes;
     int m_reads = 0;
 };
 

@@ -127,7 +127,7 @@ ProjectDocument::Show ProjectDocument::showNode(const QString &nodeId)
         if (WorkbookCodec::decode(*bytes, &data, &m_decodeError)) {
             m_state = State::Shown;
             m_workbook->load(std::move(data));
-            applyAutomaticSteps();
+            applyAutomaticSteps(*bytes);
         } else {
             m_state = State::Unreadable;
             result = Show::Unreadable;
@@ -146,8 +146,12 @@ ProjectDocument::Show ProjectDocument::showNode(const QString &nodeId)
     return result;
 }
 
-void ProjectDocument::applyAutomaticSteps()
+void ProjectDocument::applyAutomaticSteps(const QByteArray &document)
 {
+    // Found on the document as stored, before any step writes into it.
+    const QList<ProjectInfoFill::NoteCell> noteCells =
+        m_kind == NodeKind::Table ? m_stepCache.noteCells(m_nodeId, document, *m_workbook)
+                                  : QList<ProjectInfoFill::NoteCell>();
     for (int sheet = 0; sheet < m_workbook->sheetCount(); ++sheet) {
         PrintSettings settings = m_workbook->printSettings(sheet);
         if (settings.margins == LegacyMargins) {
@@ -159,7 +163,7 @@ void ProjectDocument::applyAutomaticSteps()
         return;
     LocationLabel::apply(*m_workbook, m_name, m_session.templateType());
     const DbConnection &db = m_session.connection();
-    ProjectInfoFill::apply(*m_workbook, m_stepCache.projectValues(db));
+    ProjectInfoFill::apply(*m_workbook, m_stepCache.projectValues(db), noteCells);
     // Runs that cannot be read leave the table as stored: unnumbered, nothing lost.
     QList<NumberingRun> runs;
     if (m_stepCache.runs(db, m_nodeId, runs))

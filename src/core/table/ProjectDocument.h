@@ -122,7 +122,7 @@ signals:
 
 private:
     Show showNode(const QString &nodeId);
-    void applyAutomaticSteps();
+    void applyAutomaticSteps(const QByteArray &document);
     void applyEditability();
     void forget();
 

@@ -26,15 +26,32 @@ ProjectInfoFill::Values ProjectInfoFill::values(const DbConnection &project)
     return values(ProjectValues::read(project));
 }
 
+QList<ProjectInfoFill::NoteCell> ProjectInfoFill::noteCells(const Workbook &workbook)
+{
+    QList<NoteCell> cells;
+    for (int s = 0; s < workbook.sheetCount(); ++s)
+        for (const CellPos &pos : workbook.sheet(s).usedCells())
+            if (CellNote::isSubstitutable(workbook.cell(s, pos.col, pos.row).note))
+                cells.append({s, pos});
+    return cells;
+}
+
 int ProjectInfoFill::apply(Workbook &workbook, const Values &values)
 {
+    return apply(workbook, values, values.isEmpty() ? QList<NoteCell>() : noteCells(workbook));
+}
+
+int ProjectInfoFill::apply(Workbook &workbook, const Values &values, const QList<NoteCell> &cells)
+{
     int written = 0;
+    qsizetype next = 0;
     for (int s = 0; s < workbook.sheetCount(); ++s) {
         workbook.setCurrentSheet(s);
-        if (values.isEmpty())
-            continue;
-        for (const CellPos &pos : workbook.sheet(s).usedCells()) {
-            const Cell &cell = workbook.cell(s, pos.col, pos.row);
+        for (; next < cells.size() && cells.at(next).sheet <= s; ++next) {
+            const NoteCell &place = cells.at(next);
+            if (place.sheet != s || !workbook.sheet(s).isValidCell(place.pos.col, place.pos.row))
+                continue;
+            const Cell &cell = workbook.cell(s, place.pos.col, place.pos.row);
             if (!CellNote::isSubstitutable(cell.note))
                 continue;
             auto it = values.constFind(cell.note);
@@ -42,7 +59,7 @@ int ProjectInfoFill::apply(Workbook &workbook, const Values &values)
                 it = values.constFind(cell.note.toUpper());
             if (it == values.cend() || (cell.text == *it && !cell.hasFormula()))
                 continue;
-            if (workbook.setCellText(s, pos.col, pos.row, *it))
+            if (workbook.setCellText(s, place.pos.col, place.pos.row, *it))
                 ++written;
         }
     }

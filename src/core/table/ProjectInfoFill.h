@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/workbook/CellPos.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -25,13 +27,24 @@ class ProjectInfoFill
 {
 public:
     using Values = QHash<QString, QString>;
+    // A cell whose note may name a field.
+    struct NoteCell
+    {
+        int sheet = 0;
+        CellPos pos;
+    };
 
     // Field name and field identifier → value, the first row (in prin_IOrder order) winning.
     // Empty when the values cannot be read.
     static Values values(const DbConnection &project);
     static Values values(const QList<ProjectInfoItem> &rows);
+    // The cells of every sheet whose note may name a field (not empty, no "{"), row by row.
+    static QList<NoteCell> noteCells(const Workbook &workbook);
     // The number of cells written.
     static int apply(Workbook &workbook, const Values &values);
+    // The same over cells found by noteCells() on this workbook (or one decoded from the same
+    // document), so that a document shown again is not walked again; each note is read afresh.
+    static int apply(Workbook &workbook, const Values &values, const QList<NoteCell> &cells);
     static int apply(Workbook &workbook, const DbConnection &project);
 };
 

@@ -1,4 +1,5 @@
 #include "core/store/DbConnection.h"
+#include "core/store/TableRevisions.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,6 +27,8 @@ protected:
         ASSERT_TRUE(db.execute(u"insert into a values ('1'), ('2')"_s));
     }
 
+    quint64 revision(const QString &table) { return TableRevisions::revision(db, table); }
+
     QTemporaryDir dir;
     QString path;
     DbConnection db;
@@ -33,10 +36,10 @@ protected:
 
 TEST_F(TableRevisionTest, MovesWithEveryWriteOfItsTableAndOnlyThen)
 {
-    const quint64 a = db.tableRevision(u"a"_s);
-    EXPECT_EQ(db.tableRevision(u"A"_s), a) << "names are compared without case, reads move nothing";
+    const quint64 a = revision(u"a"_s);
+    EXPECT_EQ(revision(u"A"_s), a) << "names are compared without case";
     EXPECT_TRUE(db.scalar(u"select count(*) from a"_s).isValid());
-    EXPECT_EQ(db.tableRevision(u"a"_s), a);
+    EXPECT_EQ(revision(u"a"_s), a) << "a read moves nothing";
 
     const struct
     {
@@ -53,35 +56,35 @@ TEST_F(TableRevisionTest, MovesWithEveryWriteOfItsTableAndOnlyThen)
     quint64 last = a;
     for (const auto &write : writes) {
         ASSERT_TRUE(db.execute(write.statement)) << write.what;
-        const quint64 now = db.tableRevision(u"a"_s);
+        const quint64 now = revision(u"a"_s);
         EXPECT_NE(now, last) << write.what;
         last = now;
     }
-    EXPECT_EQ(db.scalar(u"select count(*) from b"_s).toInt(), 0);
-    ASSERT_TRUE(db.execute(u"update a set x = 'z'"_s));
-    EXPECT_NE(db.tableRevision(u"a"_s), last);
-    const quint64 bNow = db.tableRevision(u"b"_s);
+    const quint64 b = revision(u"b"_s);
     ASSERT_TRUE(db.execute(u"update a set x = 'w'"_s));
-    EXPECT_EQ(db.tableRevision(u"b"_s), bNow) << "a write of another table";
+    EXPECT_EQ(revision(u"b"_s), b) << "a write of another table";
+    EXPECT_NE(revision(u"a"_s), last);
 }
 
-TEST_F(TableRevisionTest, ARollbackAndAReopenMoveIt)
+TEST_F(TableRevisionTest, EachOpenCountsAfreshAndTransactionsAreKnown)
 {
+    EXPECT_FALSE(TableRevisions::inTransaction(db));
     ASSERT_TRUE(db.begin());
+    EXPECT_TRUE(TableRevisions::inTransaction(db)) << "what is read now may be rolled back";
     ASSERT_TRUE(db.execute(u"insert into b values ('in a transaction')"_s));
-    // What a cache reads now is gone after the rollback.
-    const quint64 inside = db.tableRevision(u"b"_s);
     db.rollback();
-    EXPECT_EQ(db.scalar(u"select count(*) from b"_s).toInt(), 0);
-    EXPECT_NE(db.tableRevision(u"b"_s), inside);
+    EXPECT_FALSE(TableRevisions::inTransaction(db));
 
-    const quint64 beforeReopen = db.tableRevision(u"a"_s);
+    const quint64 beforeReopen = revision(u"a"_s);
     db.close();
     ASSERT_TRUE(db.open(path));
-    EXPECT_NE(db.tableRevision(u"a"_s), beforeReopen) << "another open may see another file";
+    EXPECT_NE(revision(u"a"_s), beforeReopen) << "another open may see another file";
     DbConnection other;
     ASSERT_TRUE(other.open(path));
-    EXPECT_NE(other.tableRevision(u"a"_s), db.tableRevision(u"a"_s)) << "connections never share numbers";
+    EXPECT_NE(TableRevisions::revision(other, u"a"_s), revision(u"a"_s)) << "connections never share numbers";
+    DbConnection closed;
+    EXPECT_NE(TableRevisions::revision(closed, u"a"_s), TableRevisions::revision(closed, u"a"_s))
+        << "without a connection nothing is ever current";
 }
 
 } // namespace

@@ -289,6 +289,12 @@ TEST_F(NumberedProject, ATableShownAgainFollowsEveryChangeOfWhatItsStepsRead)
     values[0].value = u"第二期"_s;
     ASSERT_TRUE(ProjectValues::store(db, values));
     EXPECT_EQ(shown().first(), u"第二期"_s) << "project values edited";
+    // A note bound afterwards is found although this table was shown before.
+    document.workbook().editCells(0, CellRange(1, 6), u"绑定"_s,
+                                  [](Cell &cell) { cell.note = u"工程名称"_s; });
+    ASSERT_EQ(document.writeBack(), ProjectDocument::WriteBack::Stored);
+    shown();
+    EXPECT_EQ(document.workbook().cell(0, 1, 6).text, u"第二期"_s) << "a new binding in the stored table";
 
     ASSERT_TRUE(
         db.execute(u"insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, main_Name, "
