@@ -7,6 +7,7 @@
 #include "core/table/ContentLibrary.h"
 #include "gui/table/TCellBhSetDlg.h"
 #include "gui/table/TDateFormatDlg.h"
+#include "gui/table/TEditCellDlg.h"
 #include "gui/table/TGeneralInfoDlg.h"
 #include "gui/table/TProMemoDlg.h"
 #include "gui/table/TProjectInfoDlg.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
