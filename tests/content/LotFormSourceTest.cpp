@@ -7,6 +7,7 @@
 #include "core/shell/Prompter.h"
 #include "core/store/LibraryDatabase.h"
 #include "core/store/ProjectWizard.h"
+#include "core/store/TemplateCatalog.h"
 #include "core/table/ProjectInfoFill.h"
 #include "core/workbook/PdfExporter.h"
 #include "core/workbook/Workbook.h"
@@ -459,7 +460,16 @@ TEST_F(LotFormSourceTest, ANewProjectShowsItsInformationInTheHeaderOfEveryLotFor
 
     QMap<QString, QList<Placement>> byProject;
     for (const Placement &placement : placements())
-        byProject[placement.project] << placement;
+        byProject[QFileInfo(placement.project).absoluteFilePath()] << placement;
+    // Each template holding lot forms is offered by the wizard: a specialty folder and a caption.
+    QStringList offered;
+    for (const QString &specialty : TemplateCatalog::specialties(BuiltContent::templateDir())) {
+        const QString folder = QDir(BuiltContent::templateDir()).filePath(specialty);
+        for (const QString &caption : TemplateCatalog::templates(folder))
+            offered << QFileInfo(TemplateCatalog::templatePath(folder, caption)).absoluteFilePath();
+    }
+    for (const QString &project : byProject.keys())
+        EXPECT_TRUE(offered.contains(project)) << "the wizard does not offer " << qPrintable(project);
     ASSERT_GE(byProject.size(), 2) << "the civil and the decoration specialty";
     for (auto it = byProject.cbegin(); it != byProject.cend(); ++it) {
         SCOPED_TRACE(qPrintable(it.key()));
