@@ -53,8 +53,15 @@ void walk(const QByteArray &b, qsizetype begin, qsizetype end, int depth,
         r.type = u16(b, at + 2);
         r.length = qsizetype(u32(b, at + 4));
         r.body = at + 8;
-        if (r.type < 0xF000 || r.length > end - r.body)
+        if (r.type < 0xF000)
             return;
+        // A container may claim more than its stream holds (Excel counts text-box records that
+        // live elsewhere): read what is there. An atom must fit.
+        if (r.length > end - r.body) {
+            if (!r.isContainer())
+                return;
+            r.length = end - r.body;
+        }
         visit(r);
         if (r.isContainer())
             walk(b, r.body, r.body + r.length, depth + 1, visit);

@@ -2,6 +2,7 @@
 
 #include "gui/shell/ProgressWindow.h"
 
+#include <QBrush>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tessel {
 

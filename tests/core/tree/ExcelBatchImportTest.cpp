@@ -122,7 +122,7 @@ TEST_F(ExcelBatchImportTest, refusesTargetsOtherThanADirectoryBelowTheTop)
         SCOPED_TRACE(target.toStdString());
         EXPECT_FALSE(ExcelBatchImport::canImportInto(db, id(target)));
         const ExcelBatchImport::Outcome outcome = ExcelBatchImport::importFile(
-            db, id(target), copy("xlsx/calamine-merged_range.xlsx", target + u".xlsx"));
+            db, id(target), copy("xlsx/calamine-merged_range.xlsx", target + u".xlsx"_s));
         EXPECT_EQ(outcome.state, State::Failed);
     }
     EXPECT_EQ(nodeCount(), 5);
