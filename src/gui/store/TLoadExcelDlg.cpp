@@ -41,7 +41,7 @@ TLoadExcelDlg::TLoadExcelDlg(DbConnection &db, const QString &directoryId, QWidg
     setObjectName(QStringLiteral("TLoadExcelDlg"));
     setWindowTitle(QStringLiteral("导入Excel(批量)"));
     setHeaderTitle(QStringLiteral("Excel源文件列表"));
-    resize(760, 440);
+    resize(900, 440);
 
     auto *body = new QHBoxLayout;
     m_list = new QTreeWidget(this);
@@ -52,9 +52,11 @@ TLoadExcelDlg::TLoadExcelDlg(DbConnection &db, const QString &directoryId, QWidg
         {QStringLiteral("序号"), QStringLiteral("文件"), QStringLiteral("导入状态"), QStringLiteral("说明")});
     m_list->header()->setStretchLastSection(true);
     m_list->setColumnWidth(OrderColumn, 48);
-    m_list->setColumnWidth(FileColumn, 360);
+    m_list->setColumnWidth(FileColumn, 380);
     m_list->setColumnWidth(StateColumn, 80);
-    m_list->setTextElideMode(Qt::ElideLeft); // the file name is the end of the path
+    // Long paths and reasons keep their start and their end (the file name); the whole text is
+    // the tool tip.
+    m_list->setTextElideMode(Qt::ElideMiddle);
     body->addWidget(m_list, 1);
 
     auto *buttons = new QVBoxLayout;
@@ -90,6 +92,7 @@ TLoadExcelDlg::TLoadExcelDlg(DbConnection &db, const QString &directoryId, QWidg
     m_progress->setFormat(QStringLiteral("%v/%m"));
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
+    m_progress->setTextVisible(false); // no count before an import has run
     bottom->addWidget(m_summary, 1);
     bottom->addWidget(m_progress, 1);
     contentLayout()->addLayout(bottom);
@@ -196,6 +199,7 @@ void TLoadExcelDlg::importFiles()
     updateButtons();
     m_progress->setRange(0, int(paths.size()));
     m_progress->setValue(0);
+    m_progress->setTextVisible(true);
     ProgressWindow window(this);
     ExcelBatchImport::importFiles(m_db, m_directoryId, paths, &window,
                                   [&](int index, const ExcelBatchImport::Outcome &outcome) {
