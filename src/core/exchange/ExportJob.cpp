@@ -32,18 +32,28 @@ struct Pending
     QString failure;                 // set when the table never got to conversion
 };
 
-// Writes the workbook to `path`; the error, empty on success. Runs on a worker thread.
-QString convert(const WorkbookData &data, const QString &path, ExportNaming::Format format,
-                const QString &title)
+QString cannotWrite(const QString &target)
+{
+    return u"无法写入文件“%1”"_s.arg(QDir::toNativeSeparators(target));
+}
+
+// Writes the workbook to `path`, the staging file of `target`; the reason shown to the user,
+// empty on success. Runs on a worker thread.
+QString convert(const WorkbookData &data, const QString &path, const QString &target,
+                ExportNaming::Format format, const QString &title)
 {
     if (format == ExportNaming::Format::Pdf) {
         PdfExporter::Options options;
         options.title = title;
         const PdfExporter::Result result = PdfExporter::write(path, data, options);
-        return result.ok ? QString() : result.error;
+        if (result.ok)
+            return {};
+        // The printer's reasons are the user's; a file that could not be put in place is named
+        // by its target, not the staging name.
+        return result.error.contains(QDir::toNativeSeparators(path)) ? cannotWrite(target) : result.error;
     }
-    QString error;
-    return XlsxExporter::write(path, data, &error) ? QString() : error;
+    // The workbook always converts; the xlsx writer fails only on its output.
+    return XlsxExporter::write(path, data) ? QString() : cannotWrite(target);
 }
 
 // The user's choice in the save dialog brought to the format's extension.
@@ -64,12 +74,11 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
     Result result;
     const QString folder = ExportNaming::exportFolder(options.chosenFolder, options.topLevelName);
     if (folder.isEmpty()) {
-        result.folderError =
-            u"the project's top-level name \"%1\" cannot name a folder"_s.arg(options.topLevelName);
+        result.folderError = u"工程名称“%1”不能用作文件夹名称"_s.arg(options.topLevelName);
         return result;
     }
     if (!QDir().mkpath(folder)) {
-        result.folderError = u"the folder \"%1\" cannot be created"_s.arg(QDir::toNativeSeparators(folder));
+        result.folderError = u"无法创建文件夹“%1”"_s.arg(QDir::toNativeSeparators(folder));
         return result;
     }
     result.folder = folder;
@@ -86,8 +95,8 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
             return;
         }
         QString error = pending.conversion.get();
-        if (error.isEmpty() && !SafeFile::commit(pending.part, pending.target, &error, SafeFile::Scratch))
-            error = error.isEmpty() ? u"the file cannot be written"_s : error;
+        if (error.isEmpty() && !SafeFile::commit(pending.part, pending.target, nullptr, SafeFile::Scratch))
+            error = cannotWrite(pending.target);
         if (error.isEmpty()) {
             result.written << pending.target;
         } else {
@@ -114,7 +123,7 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
             inFlight.push_back(std::move(failed));
         };
         if (fileName.isEmpty()) {
-            fail(u"the name gives no usable file name"_s);
+            fail(u"名称不能用作文件名"_s);
             continue;
         }
         QString target = QDir(folder).filePath(fileName);
@@ -128,7 +137,7 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
                 }
                 target = withExtension(chosen, options.format);
                 if (target.isEmpty()) {
-                    fail(u"the chosen name gives no usable file name"_s);
+                    fail(u"所选的名称不能用作文件名"_s);
                     continue;
                 }
             }
@@ -145,8 +154,8 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
         pending.part = SafeFile::stagingPath(target);
         const Format format = options.format;
         const QString title = QFileInfo(target).completeBaseName();
-        auto work = [data = std::move(loaded.data), part = pending.part, format, title] {
-            return convert(data, part, format, title);
+        auto work = [data = std::move(loaded.data), part = pending.part, target, format, title] {
+            return convert(data, part, target, format, title);
         };
         pending.conversion =
             std::async(jobs > 1 ? std::launch::async : std::launch::deferred, std::move(work));
@@ -181,8 +190,14 @@ void ExportJob::report(const Result &result, Prompter &prompter)
         prompter.warn(failureText(result));
         return;
     }
-    if (result.anyProcessed())
-        prompter.inform(DoneMessage);
+    // "导出完成" only when files were written; tables the user chose not to write are counted.
+    if (!result.written.isEmpty()) {
+        prompter.inform(result.skipped > 0
+                            ? DoneMessage + u"\n未导出 %1 个表格（未覆盖已有文件）"_s.arg(result.skipped)
+                            : DoneMessage);
+    } else if (result.skipped > 0) {
+        prompter.inform(u"没有导出任何文件：%1 个表格未覆盖已有文件"_s.arg(result.skipped));
+    }
 }
 
 } // namespace tessel

@@ -46,6 +46,8 @@ public:
     QCheckBox *selectNoneBox() const { return m_none; }
     QCheckBox *invertBox() const { return m_invert; }
     QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QProgressBar *progressBar() const { return m_progress; }
     const ExportChecks &checks() const { return m_checks; }
     const ExportJob::Result &lastResult() const { return m_result; }
 

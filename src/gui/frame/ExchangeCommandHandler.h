@@ -1,11 +1,12 @@
 #pragma once
 
+#include "gui/exchange/TPrintTableDlg.h"
+
 #include <QObject>
 #include <QPointer>
 
 namespace tessel {
 
-class TPrintTableDlg;
 class TmainDlg;
 
 /**
