@@ -107,7 +107,7 @@ TExportExcelDlg::TExportExcelDlg(ProjectSession &session, Format format, const Q
             clickBox(row);
     });
     connect(m_tree, &QTreeWidget::itemExpanded, this, &TExportExcelDlg::rowExpanded);
-    resize(420, 560);
+    resize(520, 600); // room for the long names of lot forms
 }
 
 void TExportExcelDlg::setCurrentNodeColor(const QColor &color)

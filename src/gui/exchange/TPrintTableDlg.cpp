@@ -47,7 +47,8 @@ TPrintTableDlg::TPrintTableDlg(Prompter &prompter, QWidget *parent)
     auto *validator = new QRegularExpressionValidator(QRegularExpression(u"[0-9./-]*"_s), this);
     for (QLineEdit *edit : {m_from, m_to}) {
         edit->setValidator(validator);
-        edit->setPlaceholderText(u"2024-05-01"_s);
+        // A sample date would read as a chosen one; the format is the hint.
+        edit->setPlaceholderText(u"年-月-日"_s);
         edit->setMaximumWidth(120);
     }
     m_from->setObjectName(u"cxDateEdit1"_s);
@@ -134,6 +135,7 @@ void TPrintTableDlg::listRows(const QList<BatchPrint::Row> &rows)
         const BatchPrint::Row &row = rows.at(i);
         auto *item = new QTreeWidgetItem(m_list, {QString(), row.name, row.chain, row.editDate});
         item->setData(0, RowRole, i);
+        item->setToolTip(2, row.chain); // long chains are cut in the column
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
     }
