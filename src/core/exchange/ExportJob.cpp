@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -84,6 +86,11 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
     result.folder = folder;
 
     const int jobs = std::max(1, options.jobs);
+    // Long-lived workers: fonts are cached per thread, so a thread per table would load the CJK
+    // fonts again for every table.
+    QThreadPool workers;
+    workers.setMaxThreadCount(jobs);
+    workers.setExpiryTimeout(-1);
     std::deque<Pending> inFlight;
     QSet<QString> claimed; // targets of this run: a later table of the same name asks too
     // Puts the oldest conversion's file in place; files land in the order given.
@@ -157,8 +164,14 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
         auto work = [data = std::move(loaded.data), part = pending.part, target, format, title] {
             return convert(data, part, target, format, title);
         };
-        pending.conversion =
-            std::async(jobs > 1 ? std::launch::async : std::launch::deferred, std::move(work));
+        if (jobs > 1) {
+            auto promise = std::make_shared<std::promise<QString>>();
+            pending.conversion = promise->get_future();
+            auto task = std::make_shared<decltype(work)>(std::move(work));
+            workers.start([promise, task] { promise->set_value((*task)()); });
+        } else {
+            pending.conversion = std::async(std::launch::deferred, std::move(work));
+        }
         inFlight.push_back(std::move(pending));
         while (int(inFlight.size()) >= jobs)
             settleOldest();
