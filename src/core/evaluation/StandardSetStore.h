@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/evaluation/StandardSetRow.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tessel {
+
+class DbConnection;
+
+/**
+ * The one access to a node's standard set (`zl_StandardSet`) and its standard switch
+ * (`main_IsGB`). Every statement on these is here. Reads take a const connection; writes need a
+ * writable one and return false with the connection's error when the statement fails (nothing is
+ * asked or shown). Booleans are written 0/1 and read as non-zero.
+ */
+class StandardSetStore
+{
+public:
+    explicit StandardSetStore(DbConnection &db);
+    explicit StandardSetStore(const DbConnection &db);
+
+    QString lastError() const { return m_error; }
+
+    // The editor's order: by display order, then party, then row.
+    bool load(const QString &nodeId, QList<StandardSetRow> &rows) const;
+    // One party's rows in the order generation and evaluation walk them: by sheet, then row.
+    bool partyRows(const QString &nodeId, Party party, QList<StandardSetRow> &rows) const;
+    // Stores a new row as given (a row without identity gets a new one, written back into `row`).
+    bool insert(StandardSetRow &row);
+
+    // The node's standard switch: true = GB. A node that cannot be read counts as GB.
+    bool isGB(const QString &nodeId) const;
+    bool setGB(const QString &nodeId, bool gb);
+
+private:
+    bool read(const QString &sql, const QVariantList &params, QList<StandardSetRow> &rows) const;
+
+    DbConnection *m_db = nullptr;
+    const DbConnection &m_read;
+    mutable QString m_error;
+};
+
+} // namespace tessel
