@@ -5,6 +5,7 @@
 # from start to a written one-page PDF. Prints the times and the ratios (ours / LibreOffice's).
 #
 # usage: bench/compare-export.sh [BUILD_DIR]      (default: build)
+#        RUNS=N (best of N, default 3), NO_OFFICE=1 (tessel only)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -90,6 +91,9 @@ printf 'to .pdf               %10.2f s   %8.2f s   %6.2fx\n' "$pdf1" "$pdf2" "$(
 printf 'to .xlsx              %10.2f s   %8.2f s   %6.2fx\n' "$xlsx1" "$xlsx2" "$(echo "$xlsx2 / $xlsx1" | bc -l)"
 printf '\none-page PDF, one tessel-cli run: %.0f ms wall (mean of %d), %.0f ms CPU\n' "$single" "$single_runs" "$cpu"
 
+if [[ -n "${NO_OFFICE:-}" ]]; then
+    exit 0
+fi
 if [[ -z "$office" ]]; then
     echo "LibreOffice is not installed: nothing to compare against (Debian: apt-get install libreoffice-calc)."
     exit 0
