@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QSet>
 
 using namespace tessel;
@@ -27,7 +29,8 @@ const QString ExportUsage =
                    "       export FILE --to pdf --single OUT.pdf [--node NODE ...]\n"
                    "       (all tables when no NODE is given; a directory stands for its tables;\n"
                    "        existing files are kept unless --overwrite)");
-const QString PrintUsage = QStringLiteral("print FILE [--from DATE --to DATE] --pdf OUT.pdf");
+const QString PrintUsage =
+    QStringLiteral("print FILE [--from DATE --to DATE] --pdf OUT.pdf | --printer NAME");
 
 struct ExportArgs
 {
@@ -173,9 +176,11 @@ int runExport(const QStringList &args, const QString &programDir, CliIo &io)
     return ExitOk;
 }
 
+int reportPrinted(const QList<BatchPrint::Row> &rows, const BatchPrint::Result &result, CliIo &io);
+
 int runPrint(const QStringList &args, const QString &programDir, CliIo &io)
 {
-    QString file, from, to, pdf;
+    QString file, from, to, pdf, printerName;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         const bool hasValue = i + 1 < args.size();
@@ -185,12 +190,14 @@ int runPrint(const QStringList &args, const QString &programDir, CliIo &io)
             to = args.at(++i);
         else if (arg == QLatin1String("--pdf") && hasValue)
             pdf = args.at(++i);
+        else if (arg == QLatin1String("--printer") && hasValue)
+            printerName = args.at(++i);
         else if (arg.startsWith(u'-') || !file.isEmpty())
-            file.clear(), pdf.clear(), i = int(args.size());
+            file.clear(), i = int(args.size());
         else
             file = arg;
     }
-    if (file.isEmpty() || pdf.isEmpty() || from.isEmpty() != to.isEmpty()) {
+    if (file.isEmpty() || pdf.isEmpty() == printerName.isEmpty() || from.isEmpty() != to.isEmpty()) {
         io.err(QStringLiteral("usage: tessel-cli ") + PrintUsage + u'\n');
         return ExitUsage;
     }
@@ -198,6 +205,18 @@ int runPrint(const QStringList &args, const QString &programDir, CliIo &io)
     if (range.status != BatchPrint::Range::Status::List) {
         io.err(range.message + u'\n');
         return ExitFailure;
+    }
+    // The printer is looked up before anything is read: a wrong name costs nothing.
+    QPrinterInfo printerInfo;
+    if (!printerName.isEmpty()) {
+        printerInfo = QPrinterInfo::printerInfo(printerName);
+        if (printerInfo.isNull()) {
+            const QStringList known = QPrinterInfo::availablePrinterNames();
+            io.err(QStringLiteral("no such printer: %1 (printers here: %2)\n")
+                       .arg(printerName,
+                            known.isEmpty() ? QStringLiteral("none") : known.join(QStringLiteral(", "))));
+            return ExitFailure;
+        }
     }
     const TSysSettingConfig settings(programDir);
     ProjectSession session(settings.tempDir());
@@ -210,6 +229,15 @@ int runPrint(const QStringList &args, const QString &programDir, CliIo &io)
         return ExitFailure;
     }
     BatchPrint::Result result;
+    if (!printerInfo.isNull()) {
+        // The whole batch is one job on the printer, with the printer's own defaults.
+        QPrinter printer(printerInfo, QPrinter::HighResolution);
+        printer.setFullPage(true);
+        printer.setDocName(QFileInfo(file).completeBaseName());
+        result = BatchPrint::print(session, rows, &printer);
+        session.close();
+        return reportPrinted(rows, result, io);
+    }
     // Written beside the target and renamed over it: a failed run leaves an old file whole.
     const QString staged = SafeFile::stagingPath(QFileInfo(pdf).absoluteFilePath());
     {
@@ -224,6 +252,12 @@ int runPrint(const QStringList &args, const QString &programDir, CliIo &io)
     }
     if (!result.ok)
         QFile::remove(staged);
+    return reportPrinted(rows, result, io);
+}
+
+// The listed tables on stdout; what failed, or the count of tables and pages, on stderr.
+int reportPrinted(const QList<BatchPrint::Row> &rows, const BatchPrint::Result &result, CliIo &io)
+{
     QString listed;
     for (const BatchPrint::Row &row : std::as_const(rows))
         listed += row.name + u'\t' + row.chain + u'\t' + row.editDate + u'\n';

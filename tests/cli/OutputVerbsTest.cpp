@@ -119,6 +119,23 @@ TEST_F(OutputVerbs, PrintWritesTheBatchAsOnePdf)
                            u"--pdf"_s, home.filePath(u"none.pdf"_s)});
     EXPECT_EQ(none.exitCode, 0) << none.err.toStdString();
     EXPECT_TRUE(none.out.isEmpty());
+    const auto unreadable =
+        cli({u"print"_s, path, u"--from"_s, u"5月1日"_s, u"--to"_s, u"2024-05-01"_s, u"--pdf"_s, pdf});
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_TRUE(unreadable.err.contains(u"“5月1日”不是有效的日期"_s)) << unreadable.err.toStdString();
+}
+
+TEST_F(OutputVerbs, PrintToAPrinterThatIsNotThereSaysSo)
+{
+    const QString name = u"无此打印机-tessel"_s;
+    const auto missing = cli({u"print"_s, path, u"--printer"_s, name});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(u"no such printer: "_s + name)) << missing.err.toStdString();
+    EXPECT_TRUE(missing.out.isEmpty()) << "nothing is listed before the printer is known";
+    // One destination only.
+    EXPECT_EQ(cli({u"print"_s, path, u"--printer"_s, name, u"--pdf"_s, home.filePath(u"x.pdf"_s)}).exitCode,
+              2);
+    EXPECT_EQ(cli({u"print"_s, path}).exitCode, 2);
 }
 
 } // namespace

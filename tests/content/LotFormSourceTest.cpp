@@ -4,12 +4,22 @@
 // the party's verdict cell. The numbers come from the sources themselves, never from a copy here.
 #include "BuiltContent.h"
 
+#include "core/shell/Prompter.h"
+#include "core/store/LibraryDatabase.h"
+#include "core/store/ProjectWizard.h"
+#include "core/store/TemplateCatalog.h"
+#include "core/table/ProjectInfoFill.h"
+#include "core/workbook/PdfExporter.h"
+#include "core/workbook/Workbook.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPdfDocument>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -423,5 +433,97 @@ TEST_F(LotFormSourceTest, AllowancesAreStandardSetRowsOfBothPartiesAtTheirItem)
                             {placement.nodeId})
                       .toInt(),
                   expectedRows);
+    }
+}
+
+// A site engineer starts a project from each specialty template with the new-project wizard and
+// types the project's information: every lot form of the new project shows it in its bound
+// header and signature cells, on screen and on the printed page.
+TEST_F(LotFormSourceTest, ANewProjectShowsItsInformationInTheHeaderOfEveryLotForm)
+{
+    // The item the wizard asks for, the label the form prints it beside, the value typed.
+    struct Typed
+    {
+        QString item, label, value;
+    };
+    const QList<Typed> typed = {
+        {u"单位（子单位）工程名称"_s, u"单位（子单位）工程名称"_s, u"滨江花园三号楼"_s},
+        {u"施工单位"_s, u"施工单位"_s, u"第三建筑工程公司"_s},
+        {u"项目负责人"_s, u"项目负责人"_s, u"项目负责人甲"_s},
+        {u"分包单位"_s, u"分包单位"_s, u"装饰分包公司乙"_s},
+        {u"分包单位项目负责人"_s, u"分包单位项目负责人"_s, u"分包负责人丙"_s},
+        {u"专业工长"_s, u"专业工长："_s, u"工长丁"_s},
+        {u"项目专业质量检查员"_s, u"项目专业质量检查员："_s, u"质检员戊"_s},
+        {u"专业监理工程师"_s, u"专业监理工程师："_s, u"监理己"_s}};
+    DbConnection library;
+    ASSERT_TRUE(LibraryDatabase::open(library, BuiltContent::programDir()));
+
+    QMap<QString, QList<Placement>> byProject;
+    for (const Placement &placement : placements())
+        byProject[QFileInfo(placement.project).absoluteFilePath()] << placement;
+    // Each template holding lot forms is offered by the wizard: a specialty folder and a caption.
+    QStringList offered;
+    for (const QString &specialty : TemplateCatalog::specialties(BuiltContent::templateDir())) {
+        const QString folder = QDir(BuiltContent::templateDir()).filePath(specialty);
+        for (const QString &caption : TemplateCatalog::templates(folder))
+            offered << QFileInfo(TemplateCatalog::templatePath(folder, caption)).absoluteFilePath();
+    }
+    for (const QString &project : byProject.keys())
+        EXPECT_TRUE(offered.contains(project)) << "the wizard does not offer " << qPrintable(project);
+    ASSERT_GE(byProject.size(), 2) << "the civil and the decoration specialty";
+    for (auto it = byProject.cbegin(); it != byProject.cend(); ++it) {
+        SCOPED_TRACE(qPrintable(it.key()));
+        QTemporaryDir temp;
+        QDir().mkpath(temp.filePath(u"temp"_s));
+        QDir().mkpath(temp.filePath(u"user"_s));
+        ProjectWizard wizard(temp.filePath(u"temp"_s), temp.filePath(u"user"_s));
+        ASSERT_EQ(wizard.start(it.key()), ProjectWizard::StartStatus::Started);
+        ASSERT_TRUE(wizard.loadStructure());
+        ASSERT_TRUE(wizard.loadInformation(library));
+        for (const Typed &t : typed) {
+            const int row = wizard.findItem(t.item);
+            ASSERT_GE(row, 0) << "the library offers no item " << qPrintable(t.item);
+            ASSERT_TRUE(wizard.setValue(row, t.value));
+        }
+        wizard.setResultPath(temp.filePath(u"user/new.zlpk"_s));
+        SilentPrompter prompter;
+        const auto finished = wizard.finish(QList<bool>(wizard.nodes().size(), true), prompter);
+        ASSERT_EQ(finished.status, ProjectWizard::FinishStatus::Created) << qPrintable(finished.error);
+
+        DbConnection project;
+        ASSERT_TRUE(project.open(finished.path, true));
+        const ProjectInfoFill::Values values = ProjectInfoFill::values(project);
+        QHash<QString, BuiltContent::TemplateNode> nodes;
+        for (const auto &node : BuiltContent::templates(project))
+            nodes.insert(node.id, node);
+        for (const Placement &placement : it.value()) {
+            SCOPED_TRACE(qPrintable(placement.label));
+            ASSERT_TRUE(nodes.contains(placement.nodeId)) << "the lot form is missing from the new project";
+            Workbook workbook;
+            workbook.load(nodes.value(placement.nodeId).data);
+            EXPECT_GT(ProjectInfoFill::apply(workbook, values), 0);
+            const Sheet &sheet = workbook.sheet(0);
+            for (const Typed &t : typed) {
+                const auto at = BuiltContent::find(sheet, t.label);
+                ASSERT_TRUE(at.has_value()) << qPrintable(t.label);
+                const CellPos cell = BuiltContent::rightOf(sheet, *at);
+                EXPECT_EQ(sheet.cell(cell.col, cell.row).text, t.value) << qPrintable(t.label);
+            }
+            // The printed page carries the project's name and the contractor.
+            const QString pdfPath = temp.filePath(placement.nodeId + u".pdf"_s);
+            const PdfExporter::Result printed = PdfExporter::write(pdfPath, workbook.data());
+            ASSERT_TRUE(printed.ok) << qPrintable(printed.error);
+            EXPECT_EQ(printed.pageCount, 1);
+            QPdfDocument pdf;
+            ASSERT_EQ(pdf.load(pdfPath), QPdfDocument::Error::None);
+            // The text layer names some ideographs by their radical code points (⼯ for 工): compare
+            // in compatibility form.
+            const QString text = pdf.getAllText(0)
+                                     .text()
+                                     .normalized(QString::NormalizationForm_KC)
+                                     .remove(QRegularExpression(u"\\s"_s));
+            for (const Typed &t : typed.mid(0, 2))
+                EXPECT_TRUE(text.contains(t.value)) << qPrintable(text.left(200));
+        }
     }
 }

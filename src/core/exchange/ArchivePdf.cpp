@@ -5,6 +5,7 @@
 #include "core/shell/SafeFile.h"
 #include "core/workbook/PrintJob.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
@@ -40,7 +41,7 @@ bool addOutline(const QString &source, const QString &target, const QList<NodeRo
         }
         document.Write(QFile::encodeName(target).constData());
     } catch (const PoDoFo::PdfError &failure) {
-        *error = u"the bookmarks could not be added: "_s + QString::fromLatin1(failure.what());
+        *error = u"无法为PDF添加书签（%1）"_s.arg(QString::fromLatin1(failure.what()));
         return false;
     }
     return true;
@@ -110,8 +111,10 @@ ArchivePdf::Result ArchivePdf::write(ProjectSession &session, const QList<NodeRo
         QFile::remove(outlined);
         return result;
     }
-    if (!SafeFile::commit(outlined, absolute, &result.error))
+    if (!SafeFile::commit(outlined, absolute)) {
+        result.error = u"无法写入文件“%1”"_s.arg(QDir::toNativeSeparators(absolute));
         return result;
+    }
     result.ok = true;
     return result;
 }

@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -32,18 +34,28 @@ struct Pending
     QString failure;                 // set when the table never got to conversion
 };
 
-// Writes the workbook to `path`; the error, empty on success. Runs on a worker thread.
-QString convert(const WorkbookData &data, const QString &path, ExportNaming::Format format,
-                const QString &title)
+QString cannotWrite(const QString &target)
+{
+    return u"无法写入文件“%1”"_s.arg(QDir::toNativeSeparators(target));
+}
+
+// Writes the workbook to `path`, the staging file of `target`; the reason shown to the user,
+// empty on success. Runs on a worker thread.
+QString convert(const WorkbookData &data, const QString &path, const QString &target,
+                ExportNaming::Format format, const QString &title)
 {
     if (format == ExportNaming::Format::Pdf) {
         PdfExporter::Options options;
         options.title = title;
         const PdfExporter::Result result = PdfExporter::write(path, data, options);
-        return result.ok ? QString() : result.error;
+        if (result.ok)
+            return {};
+        // The printer's reasons are the user's; a file that could not be put in place is named
+        // by its target, not the staging name.
+        return result.error.contains(QDir::toNativeSeparators(path)) ? cannotWrite(target) : result.error;
     }
-    QString error;
-    return XlsxExporter::write(path, data, &error) ? QString() : error;
+    // The workbook always converts; the xlsx writer fails only on its output.
+    return XlsxExporter::write(path, data) ? QString() : cannotWrite(target);
 }
 
 // The user's choice in the save dialog brought to the format's extension.
@@ -64,17 +76,21 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
     Result result;
     const QString folder = ExportNaming::exportFolder(options.chosenFolder, options.topLevelName);
     if (folder.isEmpty()) {
-        result.folderError =
-            u"the project's top-level name \"%1\" cannot name a folder"_s.arg(options.topLevelName);
+        result.folderError = u"工程名称“%1”不能用作文件夹名称"_s.arg(options.topLevelName);
         return result;
     }
     if (!QDir().mkpath(folder)) {
-        result.folderError = u"the folder \"%1\" cannot be created"_s.arg(QDir::toNativeSeparators(folder));
+        result.folderError = u"无法创建文件夹“%1”"_s.arg(QDir::toNativeSeparators(folder));
         return result;
     }
     result.folder = folder;
 
     const int jobs = std::max(1, options.jobs);
+    // Long-lived workers: fonts are cached per thread, so a thread per table would load the CJK
+    // fonts again for every table.
+    QThreadPool workers;
+    workers.setMaxThreadCount(jobs);
+    workers.setExpiryTimeout(-1);
     std::deque<Pending> inFlight;
     QSet<QString> claimed; // targets of this run: a later table of the same name asks too
     // Puts the oldest conversion's file in place; files land in the order given.
@@ -86,8 +102,8 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
             return;
         }
         QString error = pending.conversion.get();
-        if (error.isEmpty() && !SafeFile::commit(pending.part, pending.target, &error, SafeFile::Scratch))
-            error = error.isEmpty() ? u"the file cannot be written"_s : error;
+        if (error.isEmpty() && !SafeFile::commit(pending.part, pending.target, nullptr, SafeFile::Scratch))
+            error = cannotWrite(pending.target);
         if (error.isEmpty()) {
             result.written << pending.target;
         } else {
@@ -114,7 +130,7 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
             inFlight.push_back(std::move(failed));
         };
         if (fileName.isEmpty()) {
-            fail(u"the name gives no usable file name"_s);
+            fail(u"名称不能用作文件名"_s);
             continue;
         }
         QString target = QDir(folder).filePath(fileName);
@@ -128,7 +144,7 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
                 }
                 target = withExtension(chosen, options.format);
                 if (target.isEmpty()) {
-                    fail(u"the chosen name gives no usable file name"_s);
+                    fail(u"所选的名称不能用作文件名"_s);
                     continue;
                 }
             }
@@ -145,11 +161,17 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
         pending.part = SafeFile::stagingPath(target);
         const Format format = options.format;
         const QString title = QFileInfo(target).completeBaseName();
-        auto work = [data = std::move(loaded.data), part = pending.part, format, title] {
-            return convert(data, part, format, title);
+        auto work = [data = std::move(loaded.data), part = pending.part, target, format, title] {
+            return convert(data, part, target, format, title);
         };
-        pending.conversion =
-            std::async(jobs > 1 ? std::launch::async : std::launch::deferred, std::move(work));
+        if (jobs > 1) {
+            auto promise = std::make_shared<std::promise<QString>>();
+            pending.conversion = promise->get_future();
+            auto task = std::make_shared<decltype(work)>(std::move(work));
+            workers.start([promise, task] { promise->set_value((*task)()); });
+        } else {
+            pending.conversion = std::async(std::launch::deferred, std::move(work));
+        }
         inFlight.push_back(std::move(pending));
         while (int(inFlight.size()) >= jobs)
             settleOldest();
@@ -181,8 +203,14 @@ void ExportJob::report(const Result &result, Prompter &prompter)
         prompter.warn(failureText(result));
         return;
     }
-    if (result.anyProcessed())
-        prompter.inform(DoneMessage);
+    // "导出完成" only when files were written; tables the user chose not to write are counted.
+    if (!result.written.isEmpty()) {
+        prompter.inform(result.skipped > 0
+                            ? DoneMessage + u"\n未导出 %1 个表格（未覆盖已有文件）"_s.arg(result.skipped)
+                            : DoneMessage);
+    } else if (result.skipped > 0) {
+        prompter.inform(u"没有导出任何文件：%1 个表格未覆盖已有文件"_s.arg(result.skipped));
+    }
 }
 
 } // namespace tessel

@@ -71,9 +71,9 @@ public:
 
     static Result run(ProjectSession &session, const QList<Item> &items, const Options &options,
                       Prompter &prompter, Progress *progress = nullptr);
-    // Tells the user how it went: "导出完成" when every table was written (or deliberately
-    // skipped), otherwise what was written and which tables failed, by name. Nothing when no
-    // table was processed.
+    // Tells the user how it went: "导出完成" when files were written and none failed (naming how
+    // many the user chose not to write), otherwise what was written and which tables failed, by
+    // name. Nothing when no table was processed.
     static void report(const Result &result, Prompter &prompter);
     // The text report() shows for failures (also the command line's).
     static QString failureText(const Result &result);

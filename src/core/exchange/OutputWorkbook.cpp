@@ -19,12 +19,13 @@ OutputWorkbook::Result OutputWorkbook::load(ProjectSession &session, const QStri
         break;
     case ProjectDocument::Show::Unreadable:
         result.status = Status::Unreadable;
-        result.error = u"the stored table cannot be read: "_s + document.decodeError();
+        // The decoder's detail is for developers; the user is told what it means for them.
+        result.error = u"表格数据已损坏，无法读取"_s;
         break;
     case ProjectDocument::Show::Nothing:
     case ProjectDocument::Show::Refused:
         result.status = Status::Missing;
-        result.error = u"the table no longer exists in the project"_s;
+        result.error = u"表格已不在工程中"_s;
         break;
     }
     return result;

@@ -4,6 +4,7 @@
 #include "core/workbook/SheetPrinter.h"
 #include "core/workbook/WorkbookData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPdfWriter>
 
@@ -36,9 +37,8 @@ PdfExporter::Result PdfExporter::write(const QString &path, const WorkbookData &
         result.error = printed.error;
         return result;
     }
-    QString error;
-    if (!SafeFile::commit(staged, path, &error)) {
-        result.error = error;
+    if (!SafeFile::commit(staged, path)) {
+        result.error = u"无法写入文件“%1”"_s.arg(QDir::toNativeSeparators(path));
         return result;
     }
     result.ok = true;

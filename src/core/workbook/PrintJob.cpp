@@ -58,13 +58,13 @@ bool PrintJob::startPage(const PrintSettings &settings, QString *error)
     if (!m_begun) {
         if (!m_painter.begin(m_device)) {
             m_failed = true;
-            setError(error, u"cannot start printing (the output cannot be written)"_s);
+            setError(error, u"无法开始打印：打印机不可用或输出文件无法写入"_s);
             return false;
         }
         m_begun = true;
     } else if (!m_device->newPage()) {
         m_failed = true;
-        setError(error, u"the printer refused a new page"_s);
+        setError(error, u"打印机拒绝了新的一页"_s);
         return false;
     }
     ++m_pages;
@@ -74,8 +74,7 @@ bool PrintJob::startPage(const PrintSettings &settings, QString *error)
 bool PrintJob::add(const WorkbookData &data, const QList<int> &sheets, Progress *progress, QString *error)
 {
     if (!m_device || m_failed || m_finished) {
-        setError(error,
-                 m_device ? u"the print job has already failed or ended"_s : u"no device to print on"_s);
+        setError(error, m_device ? u"打印任务已失败或已结束"_s : u"没有可打印的设备"_s);
         return false;
     }
     QList<int> order = sheets;
@@ -87,14 +86,13 @@ bool PrintJob::add(const WorkbookData &data, const QList<int> &sheets, Progress 
     QList<PlannedPage> plan;
     for (int sheet : std::as_const(order)) {
         if (sheet < 0 || sheet >= data.sheets.size()) {
-            setError(error, u"no sheet %1 in the workbook"_s.arg(sheet));
+            setError(error, u"工作簿中没有第 %1 个工作表"_s.arg(sheet + 1));
             return false;
         }
         const QList<CellRange> pages =
             SheetPaginator::pages(data.sheets[sheet], sheetPainter.geometry(sheet));
         if (pages.size() > SheetPaginator::MaxPages) {
-            setError(error, u"the sheet \"%1\" would print more than %2 pages; nothing was printed"_s
-                                .arg(data.sheets[sheet].label())
+            setError(error, u"工作表“%1”超过 %2 页，未打印"_s.arg(data.sheets[sheet].label())
                                 .arg(SheetPaginator::MaxPages));
             return false;
         }
@@ -111,7 +109,7 @@ bool PrintJob::add(const WorkbookData &data, const QList<int> &sheets, Progress 
     for (const PlannedPage &page : std::as_const(plan)) {
         if (progress && progress->cancelled()) {
             progress->end();
-            setError(error, u"cancelled"_s);
+            setError(error, u"已取消"_s);
             return false;
         }
         const PrintSettings settings = data.sheets[page.sheet].printSettings();
@@ -133,14 +131,14 @@ PrintJob::Result PrintJob::finish()
 {
     Result result;
     if (m_finished || !m_device) {
-        result.error = u"the print job has already ended"_s;
+        result.error = u"打印任务已结束"_s;
         return result;
     }
     m_finished = true;
     if (!m_begun && !m_failed) {
         m_device->setPageLayout(SheetPaginator::pageLayout(m_blank));
         if (!m_painter.begin(m_device)) {
-            result.error = u"cannot start printing (the output cannot be written)"_s;
+            result.error = u"无法开始打印：打印机不可用或输出文件无法写入"_s;
             return result;
         }
         m_begun = true;
@@ -149,7 +147,7 @@ PrintJob::Result PrintJob::finish()
     result.pageCount = std::max(1, m_pages);
     result.ok = ended && !m_failed;
     if (!result.ok)
-        result.error = u"the output could not be completed"_s;
+        result.error = u"打印输出未能完成（打印机或文件写入失败）"_s;
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "core/shell/ShellUtils.h"
 #include "core/store/ProjectFileName.h"
 #include "gui/frame/EditorCommandHandler.h"
+#include "gui/frame/ExchangeCommandHandler.h"
 #include "gui/frame/LibraryCommandHandler.h"
 #include "gui/frame/MainCommands.h"
 #include "gui/frame/NumberingCommandHandler.h"
@@ -74,6 +75,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     m_techDocsHandler = new TechDocsCommandHandler(*this);
     new LibraryCommandHandler(*this); // owned by the window
     m_recoveryHandler = new RecoveryHandler(*this);
+    m_exchangeHandler = new ExchangeCommandHandler(*this);
     // The find window and other go-to senders talk to whichever project window is active.
     TFindCellDlg::setNavigatorProvider([this]() -> NodeNavigator * { return activeProjectWindow(); });
     m_endpoint = new OpenRequestServer(this);

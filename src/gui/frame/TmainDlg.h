@@ -14,6 +14,7 @@ class QMdiSubWindow;
 namespace tessel {
 
 class EditorCommandHandler;
+class ExchangeCommandHandler;
 class MainCommands;
 class MessageBoxPrompter;
 class OnlineCommandHandler;
@@ -55,6 +56,7 @@ public:
     RecordsCommandHandler &recordsHandler() const { return *m_recordsHandler; }
     TechDocsCommandHandler &techDocsHandler() const { return *m_techDocsHandler; }
     RecoveryHandler &recoveryHandler() const { return *m_recoveryHandler; }
+    ExchangeCommandHandler &exchangeHandler() const { return *m_exchangeHandler; }
     TSystemInfo &windowRegistry() { return m_registry; }
     QAction *action(const QString &name) const;
     QString statusText(int panel) const;
@@ -104,6 +106,7 @@ private:
     RecordsCommandHandler *m_recordsHandler = nullptr;
     TechDocsCommandHandler *m_techDocsHandler = nullptr;
     RecoveryHandler *m_recoveryHandler = nullptr;
+    ExchangeCommandHandler *m_exchangeHandler = nullptr;
     OpenRequestServer *m_endpoint = nullptr;
     QString m_endpointName;
     QMetaObject::Connection m_idle;

@@ -8,9 +8,11 @@
 #include "core/tree/TableMaker.h"
 #include "core/tree/TreeEditor.h"
 #include "core/workbook/Workbook.h"
+#include "gui/exchange/TExportExcelDlg.h"
 #include "gui/shell/CommandWiring.h"
 #include "gui/shell/ProgressWindow.h"
 #include "gui/store/TEdtTemplateDlg.h"
+#include "gui/store/TLoadExcelDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/store/TreeCopyBuffer.h"
 #include "gui/table/TEditCellDlg.h"
@@ -45,8 +47,8 @@ TreeCommandHandler::TreeCommandHandler(TZlInfoEditDlg &window) : QObject(&window
     add(QStringLiteral("act_CheckProject"), QStringLiteral("检查工程"), &TreeCommandHandler::checkProject);
     add(QStringLiteral("act_CloneCell"), QStringLiteral("批量克隆表格"), &TreeCommandHandler::cloneTable);
     add(QStringLiteral("act_DeleteCell"), QStringLiteral("删除表格"), &TreeCommandHandler::deleteNode);
-    add(QStringLiteral("actExportExcel"), QStringLiteral("导出Excel"));
-    add(QStringLiteral("act_ExportPDF"), QStringLiteral("导出PDF"));
+    add(QStringLiteral("actExportExcel"), QStringLiteral("导出Excel"), &TreeCommandHandler::exportExcel);
+    add(QStringLiteral("act_ExportPDF"), QStringLiteral("导出PDF"), &TreeCommandHandler::exportPdf);
     add(QStringLiteral("act_batchCreateCellNode"), QStringLiteral("批量创建表格"),
         &TreeCommandHandler::batchCreateTables);
     add(QStringLiteral("act_FbStat"), QStringLiteral("统计"));
@@ -62,7 +64,7 @@ TreeCommandHandler::TreeCommandHandler(TZlInfoEditDlg &window) : QObject(&window
     add(QStringLiteral("act_DownMove"), QStringLiteral("下移"));
     add(QStringLiteral("act_ReName"), QStringLiteral("重命名"), &TreeCommandHandler::renameNode);
     add(QStringLiteral("act_LoadProject"), QStringLiteral("用户工程"));
-    add(QStringLiteral("act_LoadExcel"), QStringLiteral("Excel（批量）"));
+    add(QStringLiteral("act_LoadExcel"), QStringLiteral("Excel（批量）"), &TreeCommandHandler::loadExcel);
     add(QStringLiteral("act_EditMemo"), QStringLiteral("编制说明"), &TreeCommandHandler::editMemo);
     add(QStringLiteral("act_ExpNode"), QStringLiteral("展开节点"));
     add(QStringLiteral("act_ColNode"), QStringLiteral("收缩节点"));
@@ -124,8 +126,8 @@ void TreeCommandHandler::buildMenu()
         for (const char16_t *name : names)
             menu->addAction(action(QString::fromUtf16(name)));
     };
-    put(m_menu, {u"act_FindCell", u"act_CheckProject", u"act_CloneCell", u"act_DeleteCell", u"actExportExcel", u"act_ExportPDF",
-                 u"act_batchCreateCellNode"});
+    put(m_menu, {u"act_FindCell", u"act_CheckProject", u"act_CloneCell", u"act_DeleteCell", u"actExportExcel",
+                 u"act_ExportPDF", u"act_batchCreateCellNode"});
     m_menu->addSeparator();
     put(m_menu, {u"act_FbStat", u"act_FXPD", u"act_MakePYSheet", u"act_AutoPD"});
     m_menu->addSeparator();
@@ -194,6 +196,28 @@ void TreeCommandHandler::findCell()
         TFindCellDlg::setNavigatorProvider([window]() -> NodeNavigator * { return window.data(); });
     }
     TFindCellDlg::showWindow(m_window.window());
+}
+
+void TreeCommandHandler::exportExcel()
+{
+    exportTables(ExportJob::Format::Excel);
+}
+
+void TreeCommandHandler::exportPdf()
+{
+    exportTables(ExportJob::Format::Pdf);
+}
+
+void TreeCommandHandler::exportTables(ExportJob::Format format)
+{
+    // The table on screen goes out as the user sees it: its edits are stored first.
+    if (!m_window.writeBackDocument())
+        return;
+    TExportExcelDlg dialog(m_window.session(), format, m_window.settings().userDir(), m_window.prompter(),
+                           m_window.window());
+    emit exportDialogOpened(&dialog);
+    dialog.fill();
+    dialog.exec();
 }
 
 void TreeCommandHandler::checkProject()
@@ -475,6 +499,21 @@ void TreeCommandHandler::nodeDoubleClicked()
         batchCreateTables();
     else if (focusedType() == Table)
         renameNode();
+}
+
+void TreeCommandHandler::loadExcel()
+{
+    const QString id = focusedId();
+    if (!ExcelBatchImport::canImportInto(m_window.session().connection(), id))
+        return;
+    TLoadExcelDlg dialog(m_window.session().connection(), id, &m_window);
+    dialog.exec();
+    if (dialog.importedNodes().isEmpty())
+        return;
+    for (const NodeRow &row : dialog.importedNodes())
+        m_window.tree()->addNode(row, row.parentId);
+    if (const QStandardItem *directory = m_window.tree()->item(id))
+        m_window.tree()->view()->expand(directory->index());
 }
 
 } // namespace tessel

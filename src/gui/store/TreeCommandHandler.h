@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exchange/ExportJob.h"
 #include "core/store/NodeKind.h"
 
 #include "core/tree/TreeEditResult.h"
@@ -13,6 +14,7 @@ class QMenu;
 
 namespace tessel {
 
+class TExportExcelDlg;
 class TZlInfoEditDlg;
 
 /**
@@ -57,8 +59,17 @@ public:
     void deletePermanently();
     // "重填表格": the focused table takes its template's document and per-table rows again.
     void refillTable();
+    // "导入 > Excel（批量）": workbooks become templates under the focused directory.
+    void loadExcel();
     // The double click of the tree: a template creates tables, a table is renamed.
     void nodeDoubleClicked();
+    // "导出Excel" / "导出PDF": the export dialog over this project.
+    void exportExcel();
+    void exportPdf();
+
+signals:
+    // The export dialog was made and is about to run (tests reach it here).
+    void exportDialogOpened(tessel::TExportExcelDlg *dialog);
 
 private:
     QAction *add(const QString &name, const QString &caption, void (TreeCommandHandler::*slot)() = nullptr);
@@ -68,6 +79,7 @@ private:
     std::optional<NodeKind> focusedType() const;
     void addRows(const TreeEditResult &result);
     void removeFocused(bool permanently);
+    void exportTables(ExportJob::Format format);
 
     TZlInfoEditDlg &m_window;
     QHash<QString, QAction *> m_actions;

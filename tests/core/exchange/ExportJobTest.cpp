@@ -124,6 +124,26 @@ TEST_F(ExportJobTest, DecliningTheOverwriteOffersTheSaveDialogOrSkips)
     EXPECT_FALSE(QFile::exists(other));
 }
 
+TEST_F(ExportJobTest, DoneIsSaidOnlyForFilesWritten)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile existing(folder + u"/回填.pdf"_s);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    // Not overwritten, save dialog cancelled: nothing was written, so no "导出完成".
+    ScriptedPrompter skipping({Prompter::Answer::No}, {QString()});
+    ExportJob::report(run(items({u"回填"_s}), Format::Pdf, skipping), skipping);
+    ASSERT_EQ(skipping.informed().size(), 1);
+    EXPECT_FALSE(skipping.informed()[0].contains(ExportJob::DoneMessage))
+        << skipping.informed()[0].toStdString();
+
+    ScriptedPrompter some({Prompter::Answer::No}, {QString()});
+    ExportJob::report(run(items({u"回填"_s, u"开挖4.3"_s}), Format::Pdf, some), some);
+    ASSERT_EQ(some.informed().size(), 1);
+    EXPECT_TRUE(some.informed()[0].startsWith(ExportJob::DoneMessage));
+    EXPECT_TRUE(some.informed()[0].contains(u"1 个表格"_s));
+}
+
 TEST_F(ExportJobTest, AnEditedNameNamesTheFile)
 {
     ScriptedPrompter prompter;
@@ -153,6 +173,10 @@ TEST_F(ExportJobTest, TablesThatCannotBeWrittenAreNamedAndNotReportedDone)
     ASSERT_EQ(result.failed.size(), 2);
     EXPECT_EQ(result.failed[0].name, u"回填"_s);
     EXPECT_EQ(result.failed[1].name, u"损坏"_s);
+    // The reasons the user reads: the file by its own name (not the staging file), the damage.
+    EXPECT_EQ(result.failed[0].reason,
+              u"无法写入文件“%1”"_s.arg(QDir::toNativeSeparators(folder + u"/回填.pdf"_s)));
+    EXPECT_EQ(result.failed[1].reason, u"表格数据已损坏，无法读取"_s);
     ExportJob::report(result, prompter);
     EXPECT_TRUE(prompter.informed().isEmpty()) << "no 导出完成 when tables failed";
     ASSERT_EQ(prompter.warned().size(), 1);

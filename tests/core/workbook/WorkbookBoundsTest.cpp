@@ -174,7 +174,7 @@ TEST(WorkbookBounds, aSheetOfTooManyPagesIsRefusedBeforeAnythingIsPrinted)
     const QString path = dir.filePath(u"out.pdf"_s);
     const PdfExporter::Result pdf = PdfExporter::write(path, data);
     EXPECT_FALSE(pdf.ok);
-    EXPECT_TRUE(pdf.error.contains(u"more than 1000 pages"_s)) << pdf.error.toStdString();
+    EXPECT_TRUE(pdf.error.contains(u"超过 1000 页"_s)) << pdf.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
