@@ -57,6 +57,8 @@ public:
     void deletePermanently();
     // "重填表格": the focused table takes its template's document and per-table rows again.
     void refillTable();
+    // "用户工程": merges nodes of another project below the focused node.
+    void loadProject();
     // The double click of the tree: a template creates tables, a table is renamed.
     void nodeDoubleClicked();
 
