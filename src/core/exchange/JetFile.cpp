@@ -99,6 +99,8 @@ bool JetFile::open(const QString &path, const QByteArray &jet3CodePage)
         return false;
     }
     mdb_set_bind_size(handle->mdb, BindSize);
+    // Dates as ISO text, the same on every machine (the library's default follows the locale).
+    mdb_set_date_fmt(handle->mdb, "%Y-%m-%d %H:%M:%S");
     GPtrArray *catalog = mdb_read_catalog(handle->mdb, MDB_TABLE);
     if (!catalog) {
         m_error = QStringLiteral("the catalog of the Jet database cannot be read (damaged file): ") + path;
