@@ -146,6 +146,46 @@ bool DbConnection::hasTable(const QString &table) const
                .toInt() > 0;
 }
 
+bool DbConnection::isSchemaName(const QString &schema)
+{
+    if (schema.isEmpty())
+        return false;
+    for (QChar c : schema)
+        if (!(c.isLetter() && c.unicode() < 128) && c != u'_')
+            return false;
+    return true;
+}
+
+bool DbConnection::attach(const QString &path, const QString &schema)
+{
+    if (!isSchemaName(schema)) {
+        m_lastError = QStringLiteral("not a schema name: ") + schema;
+        return false;
+    }
+    QSqlQuery query;
+    return run(query, QStringLiteral("attach database ? as %1").arg(schema), {path});
+}
+
+bool DbConnection::detach(const QString &schema)
+{
+    if (!isSchemaName(schema)) {
+        m_lastError = QStringLiteral("not a schema name: ") + schema;
+        return false;
+    }
+    QSqlQuery query;
+    return run(query, QStringLiteral("detach database %1").arg(schema), {});
+}
+
+QStringList DbConnection::columns(const QString &schema, const QString &table) const
+{
+    QStringList names;
+    QSqlQuery query;
+    if (run(query, QStringLiteral("select name from pragma_table_info(?, ?) order by cid"), {table, schema}))
+        while (query.next())
+            names << query.value(0).toString();
+    return names;
+}
+
 bool DbConnection::vacuumInto(const QString &target)
 {
     QSqlQuery query;

@@ -46,6 +46,15 @@ public:
     // Column names of a table, empty when the table cannot be read.
     QStringList columns(const QString &table) const;
     bool hasTable(const QString &table) const;
+    // Another database file on this connection under `schema` (the caller's own fixed name,
+    // letters only), so statements can copy between the two inside the engine; the path is bound,
+    // never spliced. The engine refuses this inside a transaction.
+    bool attach(const QString &path, const QString &schema);
+    bool detach(const QString &schema);
+    // A schema name statements may name: ASCII letters and "_" only.
+    static bool isSchemaName(const QString &schema);
+    // Column names of a table of an attached database, empty when it cannot be read.
+    QStringList columns(const QString &schema, const QString &table) const;
     // An identifier read from a file's schema, quoted for a statement: a project file comes from
     // outside, so even its column names must not be able to change what a statement does.
     static QString quoteIdentifier(const QString &name);

@@ -18,6 +18,9 @@ public:
     {
         QString table;
         QString keyColumn;
+        // A column that names the row itself (a standard set's own ID): a copy gets a new one,
+        // so two copies of a node never share a row identity.
+        QString identityColumn = {};
     };
     // The tables copied with a node, in copy order.
     static const QList<OwnedTable> &copiedTables();
@@ -29,6 +32,11 @@ public:
     // The same for some of those tables only (paste takes bindings and drawings alone).
     static bool copy(DbConnection &db, const QList<OwnedTable> &tables, const QString &sourceId,
                      const QString &targetId, QString *error = nullptr);
+    // The same from a database attached to `db` under `sourceSchema` (DbConnection::attach): the
+    // columns both tables have, in the source's order; a table missing on either side is skipped.
+    static bool copyFromAttached(DbConnection &db, const QString &sourceSchema,
+                                 const QList<OwnedTable> &tables, const QString &sourceId,
+                                 const QString &targetId, QString *error = nullptr);
     // Re-fill: every row the target has in the copied tables (numbering included) is replaced by
     // the source's, in one transaction.
     static bool replace(DbConnection &db, const QString &sourceId, const QString &targetId,

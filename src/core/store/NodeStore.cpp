@@ -367,7 +367,27 @@ bool NodeStore::insert(const NodeRow &row, int order, const QByteArray &document
                   storedNodeKind(row.kind), row.visible ? 1 : 0, row.flag, document});
 }
 
+bool NodeStore::insert(const NodeRow &row, int order, const QByteArray &document, const Switches &switches,
+                       const QDate &editDate)
+{
+    return write(QStringLiteral("insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, "
+                                "main_Iorder, main_Code, main_Name, main_Type, main_IsShow, main_Flag, "
+                                "main_FileStream, main_IsSGDW, main_IsJLDW, main_IsGB, main_EditDate) "
+                                "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {row.id.toUpper(), row.parentId.toUpper(), row.idxCode, order, row.code, row.name,
+                  storedNodeKind(row.kind), row.visible ? 1 : 0, row.flag,
+                  document.isNull() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(document),
+                  switches.construction ? 1 : 0, switches.supervision ? 1 : 0, switches.national ? 1 : 0,
+                  editDate.toString(Qt::ISODate)});
+}
+
 bool NodeStore::copyRow(const QString &sourceId, const QHash<QString, QVariant> &replaced, QString *error)
+{
+    return copyRowFrom(QStringLiteral("main"), sourceId, replaced, error);
+}
+
+bool NodeStore::copyRowFrom(const QString &sourceSchema, const QString &sourceId,
+                            const QHash<QString, QVariant> &replaced, QString *error)
 {
     auto fail = [error](const QString &text) {
         if (error)
@@ -376,6 +396,8 @@ bool NodeStore::copyRow(const QString &sourceId, const QHash<QString, QVariant> 
     };
     if (!m_db)
         return fail(QStringLiteral("the project cannot be written"));
+    if (!DbConnection::isSchemaName(sourceSchema))
+        return fail(QStringLiteral("not a schema name: ") + sourceSchema);
     const QStringList columns = m_db->columns(QStringLiteral("zl_ManagerInfo"));
     if (columns.isEmpty())
         return fail(QStringLiteral("zl_ManagerInfo cannot be read"));
@@ -386,9 +408,16 @@ bool NodeStore::copyRow(const QString &sourceId, const QHash<QString, QVariant> 
     QStringList quoted;
     QStringList selected;
     QVariantList params;
+    const bool attached = sourceSchema.compare(QStringLiteral("main"), Qt::CaseInsensitive) != 0;
+    const QStringList sourceColumns =
+        attached ? m_db->columns(sourceSchema, QStringLiteral("zl_ManagerInfo")) : columns;
+    if (sourceColumns.isEmpty())
+        return fail(QStringLiteral("zl_ManagerInfo cannot be read"));
     for (const QString &column : columns) {
-        quoted << DbConnection::quoteIdentifier(column);
         const auto it = byLowerName.constFind(column.toLower());
+        if (it == byLowerName.cend() && !sourceColumns.contains(column, Qt::CaseInsensitive))
+            continue;
+        quoted << DbConnection::quoteIdentifier(column);
         if (it == byLowerName.cend()) {
             selected << quoted.last();
         } else {
@@ -397,10 +426,9 @@ bool NodeStore::copyRow(const QString &sourceId, const QHash<QString, QVariant> 
         }
     }
     params << sourceId.toUpper();
-    const QString sql =
-        QStringLiteral(
-            "insert into zl_ManagerInfo(%1) select %2 from zl_ManagerInfo where main_ManagerInfoID = ?")
-            .arg(quoted.join(u','), selected.join(u','));
+    const QString sql = QStringLiteral("insert into main.zl_ManagerInfo(%1) select %2 from %3.zl_ManagerInfo "
+                                       "where main_ManagerInfoID = ?")
+                            .arg(quoted.join(u','), selected.join(u','), sourceSchema);
     if (!m_db->execute(sql, params))
         return fail(m_db->lastError());
     if (m_db->scalar(QStringLiteral("select changes()")).toInt() != 1)
@@ -466,6 +494,11 @@ bool NodeStore::purgeHiddenTables(const QList<QPair<QString, QString>> &ownedBy)
                      QStringLiteral(" and main_Type = 2"),
                  {}) &&
            ok;
+}
+
+bool NodeStore::removeAll()
+{
+    return write(QStringLiteral("delete from zl_ManagerInfo"), {});
 }
 
 bool NodeStore::removeHidden()

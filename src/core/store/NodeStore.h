@@ -92,9 +92,23 @@ public:
 
     // ---- Writes ---------------------------------------------------------------------------------
     bool insert(const NodeRow &row, int order, const QByteArray &document);
+    // The same with the node's party and standard switches (main_IsSGDW, main_IsJLDW, main_IsGB)
+    // and its edit date, as an import brings them.
+    struct Switches
+    {
+        bool construction = false;
+        bool supervision = false;
+        bool national = false;
+    };
+    bool insert(const NodeRow &row, int order, const QByteArray &document, const Switches &switches,
+                const QDate &editDate);
     // Copies the row of `sourceId` as a new row with every column taken over except those in
     // `replaced` (column name -> bound value; matched without case).
     bool copyRow(const QString &sourceId, const QHash<QString, QVariant> &replaced, QString *error = nullptr);
+    // The same from the node table of a database attached under `sourceSchema`
+    // (DbConnection::attach); columns the source lacks stay empty unless replaced.
+    bool copyRowFrom(const QString &sourceSchema, const QString &sourceId,
+                     const QHash<QString, QVariant> &replaced, QString *error = nullptr);
     bool setName(const QString &id, const QString &name);
     bool setKind(const QString &id, NodeKind kind);
     bool setVisible(const QString &id, bool visible);
@@ -105,6 +119,8 @@ public:
     bool nameTopLevel(const QString &name);
     // Deletes hidden tables with their rows in the tables that `ownedBy` lists (table -> key column).
     bool purgeHiddenTables(const QList<QPair<QString, QString>> &ownedBy);
+    // Deletes every node: an import replaces a template's tree whole.
+    bool removeAll();
     // Deletes every hidden node (rows of other tables are the caller's).
     bool removeHidden();
     // Result rows (`zl_PdResult`) follow renamed nodes.

@@ -91,7 +91,9 @@ bool ProjectDocument::clear()
 
 ProjectDocument::Show ProjectDocument::reload()
 {
-    return showNode(m_nodeId);
+    // A copy: showNode() forgets the shown node before it reads the new one.
+    const QString id = m_nodeId;
+    return showNode(id);
 }
 
 ProjectDocument::Show ProjectDocument::showNode(const QString &nodeId)

@@ -35,7 +35,7 @@ QList<int> TickTree::click(int row)
     set(row);
     for (int below : descendants(row))
         set(below);
-    if (ticked) {
+    if (ticked && m_ticksAncestors) {
         for (int above : ancestors(row))
             set(above);
     }

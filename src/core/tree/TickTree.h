@@ -27,6 +27,9 @@ public:
     bool isLocked(int row) const { return m_locked.value(row); }
     void setLocked(int row, bool locked);
 
+    // Whether ticking a row ticks its ancestors (the default). A merge picks rows on their own:
+    // a ticked table in an unticked directory is copied without the directory.
+    void setTicksAncestors(bool ticks) { m_ticksAncestors = ticks; }
     // The click rule above. Returns the rows whose tick changed (empty for a locked or bad row).
     QList<int> click(int row);
     // "全选" / "全不选": every row; "反选": every row flips. Locks are not consulted.
@@ -44,6 +47,7 @@ private:
     QList<int> m_parents;
     QList<bool> m_ticked;
     QList<bool> m_locked;
+    bool m_ticksAncestors = true;
 };
 
 } // namespace tessel

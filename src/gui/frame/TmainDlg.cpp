@@ -18,6 +18,7 @@
 #include "gui/frame/SealCommandHandler.h"
 #include "gui/frame/RecordsCommandHandler.h"
 #include "gui/frame/TechDocsCommandHandler.h"
+#include "gui/frame/ForeignImportHandler.h"
 #include "gui/frame/RecoveryHandler.h"
 #include "gui/frame/ToolCommandHandler.h"
 #include "gui/shell/MessageBoxPrompter.h"
@@ -73,6 +74,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     new NumberingCommandHandler(*this); // owned by the window
     m_recordsHandler = new RecordsCommandHandler(*this);
     m_techDocsHandler = new TechDocsCommandHandler(*this);
+    new ForeignImportHandler(*this);
     new LibraryCommandHandler(*this); // owned by the window
     m_recoveryHandler = new RecoveryHandler(*this);
     m_exchangeHandler = new ExchangeCommandHandler(*this);

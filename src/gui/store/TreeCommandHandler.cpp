@@ -9,6 +9,7 @@
 #include "core/tree/TreeEditor.h"
 #include "core/workbook/Workbook.h"
 #include "gui/exchange/TExportExcelDlg.h"
+#include "gui/exchange/TLoadProjectDlg.h"
 #include "gui/shell/CommandWiring.h"
 #include "gui/shell/ProgressWindow.h"
 #include "gui/store/TEdtTemplateDlg.h"
@@ -63,7 +64,7 @@ TreeCommandHandler::TreeCommandHandler(TZlInfoEditDlg &window) : QObject(&window
     add(QStringLiteral("act_UpMove"), QStringLiteral("上移"));
     add(QStringLiteral("act_DownMove"), QStringLiteral("下移"));
     add(QStringLiteral("act_ReName"), QStringLiteral("重命名"), &TreeCommandHandler::renameNode);
-    add(QStringLiteral("act_LoadProject"), QStringLiteral("用户工程"));
+    add(QStringLiteral("act_LoadProject"), QStringLiteral("用户工程"), &TreeCommandHandler::loadProject);
     add(QStringLiteral("act_LoadExcel"), QStringLiteral("Excel（批量）"), &TreeCommandHandler::loadExcel);
     add(QStringLiteral("act_EditMemo"), QStringLiteral("编制说明"), &TreeCommandHandler::editMemo);
     add(QStringLiteral("act_ExpNode"), QStringLiteral("展开节点"));
@@ -156,6 +157,7 @@ void TreeCommandHandler::updateStates()
         {QStringLiteral("act_NewTemplate"), type == Directory},
         {QStringLiteral("act_PastCell"), !TreeCopyBuffer::instance().isEmpty()},
         {QStringLiteral("act_LoadExcel"), type == Directory && focused && focused->parent()},
+        {QStringLiteral("act_LoadProject"), focused != nullptr},
     };
     for (QAction *a : std::as_const(m_ordered)) {
         const bool wired = CommandWiring::isWired(a);
@@ -491,6 +493,17 @@ void TreeCommandHandler::refillTable()
         return;
     // The shown document is replaced, so what is on screen is not stored over it.
     m_window.refreshFocusedNode();
+}
+
+void TreeCommandHandler::loadProject()
+{
+    const QString id = focusedId();
+    // The shown table is stored first: the merge is one transaction on the working copy.
+    if (id.isEmpty() || !m_window.writeBackDocument())
+        return;
+    if (TLoadProjectDlg::run(m_window.session().connection(), id, m_window.settings(), m_window.prompter(),
+                             &m_window))
+        m_window.reloadTree();
 }
 
 void TreeCommandHandler::nodeDoubleClicked()

@@ -187,3 +187,52 @@ TEST_F(ProjectDocumentTest, TemplatesAreEditableOnlyWithASwitchAndTheWorkbookFol
 }
 
 } // namespace
+
+// Streams of another package (enciphered with its cipher, or a workbook format the engine does
+// not know) must survive every path that writes a document back, down to the saved file.
+TEST(ForeignStream, SurvivesShowLeaveSaveAndCloseByteForByte)
+{
+    const QByteArray enciphered =
+        QByteArray("CjFile.\0\0\0", 10) + QByteArray("\x93\xfa\x00\x01 cipher text", 16);
+    const QByteArray foreignBook = QByteArray("\xd0\xcf\x11\xe0 another package's workbook \x00\xff", 34);
+    const QString foreignA = u"F0000000-0000-0000-0000-00000000000A"_s;
+    const QString foreignB = u"F0000000-0000-0000-0000-00000000000B"_s;
+    TempProgramDir dir;
+    const QString path = dir.filePath(u"imported.zlpk"_s);
+    ASSERT_TRUE(
+        ProjectBuilder::build(path, {{u"001"_s, u"工程"_s, 0},
+                                     {u"001001"_s, u"模板"_s, 1, true, TemplateId, documentBytes(u"模板"_s)},
+                                     {u"001001001"_s, u"甲"_s, 2, true, foreignA, enciphered},
+                                     {u"001001002"_s, u"乙"_s, 2, true, foreignB, foreignBook}}));
+    SilentPrompter prompter;
+    {
+        ProjectSession session(dir.filePath(u"Temp"_s));
+        ASSERT_EQ(session.open(path, prompter), ProjectSession::OpenStatus::Opened);
+        ProjectDocument document(session);
+        for (const QString &id : {foreignA, foreignB}) {
+            ASSERT_EQ(document.show(id), ProjectDocument::Show::Unreadable);
+            document.workbook().setCellText(0, 1, 1, u"不应写回"_s);
+            document.nodeRenamed(u"新名"_s);
+            EXPECT_EQ(document.writeBack(), ProjectDocument::WriteBack::NothingShown);
+            EXPECT_EQ(document.reload(), ProjectDocument::Show::Unreadable);
+            EXPECT_FALSE(document.hasUnstoredChanges());
+            ASSERT_EQ(document.show(TemplateId), ProjectDocument::Show::Shown); // leave it
+            EXPECT_EQ(document.writeBack(), ProjectDocument::WriteBack::Unchanged);
+        }
+        ASSERT_EQ(document.show(foreignA), ProjectDocument::Show::Unreadable);
+        EXPECT_TRUE(document.clear());
+        ASSERT_EQ(document.show(foreignB), ProjectDocument::Show::Unreadable);
+        // Something else changes, so the save really writes the file.
+        ASSERT_TRUE(session.connection().execute(
+            u"update zl_ManagerInfo set main_Name = '工程二' where main_IdxCode = '001'"_s));
+        ASSERT_TRUE(session.save(prompter));
+        session.close();
+    }
+    DbConnection saved;
+    ASSERT_TRUE(saved.open(path, true));
+    EXPECT_EQ(saved.scalar(u"select main_Name from zl_ManagerInfo where main_IdxCode = '001'"_s).toString(),
+              u"工程二"_s);
+    const QString sql = u"select main_FileStream from zl_ManagerInfo where main_ManagerInfoID = ?"_s;
+    EXPECT_EQ(saved.scalar(sql, {foreignA}).toByteArray(), enciphered);
+    EXPECT_EQ(saved.scalar(sql, {foreignB}).toByteArray(), foreignBook);
+}
