@@ -14,6 +14,7 @@ class QMdiSubWindow;
 namespace tessel {
 
 class EditorCommandHandler;
+class GenerationCommandHandler;
 class MainCommands;
 class MessageBoxPrompter;
 class OnlineCommandHandler;
@@ -55,6 +56,7 @@ public:
     RecordsCommandHandler &recordsHandler() const { return *m_recordsHandler; }
     TechDocsCommandHandler &techDocsHandler() const { return *m_techDocsHandler; }
     RecoveryHandler &recoveryHandler() const { return *m_recoveryHandler; }
+    GenerationCommandHandler &generationHandler() const { return *m_generationHandler; }
     TSystemInfo &windowRegistry() { return m_registry; }
     QAction *action(const QString &name) const;
     QString statusText(int panel) const;
@@ -104,6 +106,7 @@ private:
     RecordsCommandHandler *m_recordsHandler = nullptr;
     TechDocsCommandHandler *m_techDocsHandler = nullptr;
     RecoveryHandler *m_recoveryHandler = nullptr;
+    GenerationCommandHandler *m_generationHandler = nullptr;
     OpenRequestServer *m_endpoint = nullptr;
     QString m_endpointName;
     QMetaObject::Connection m_idle;
