@@ -54,7 +54,7 @@ bool showTable(ProjectSession &session, ProjectDocument &document, const QString
     }
 }
 
-QString report(const GenerationRun::Result &result, const ProjectDocument &document)
+QString report(const GenerationRun::Result &result, ProjectDocument &document)
 {
     QString text = u"standard\t%1\n"_s.arg(result.gb ? u"GB"_s : u"QB"_s);
     QString capacity;
