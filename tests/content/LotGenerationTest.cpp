@@ -104,6 +104,7 @@ TEST_F(LotGenerationTest, EveryLotFormGeneratesAndEvaluatesBothParties)
     ASSERT_TRUE(QFileInfo(pictures.qb).isFile()) << pictures.qb.toStdString();
     DbConnection &db = m_session.connection();
     NullProgress progress;
+    int marks = 0;
     for (const NodeRow &lot : lots) {
         const std::string form = (lot.code + u' ' + lot.name).toStdString();
         SCOPED_TRACE(form);
@@ -113,6 +114,10 @@ TEST_F(LotGenerationTest, EveryLotFormGeneratesAndEvaluatesBothParties)
         ProjectDocument document(m_session);
         ASSERT_EQ(document.show(tables.last().id), ProjectDocument::Show::Shown);
         const bool gb = StandardSetStore(db).isGB(document.nodeId());
+        // The forms ship with error ratio 0 (nothing outside the tolerance); this table's copy of
+        // the set is stretched by 20 % so that marks and failing rows occur on the real layouts.
+        ASSERT_TRUE(db.execute(u"update zl_StandardSet set stse_ErrRate = 20 where stse_ManagerInfoID = ?"_s,
+                               {document.nodeId()}));
 
         QStringList verdicts;
         for (const Party party : {Party::Construction, Party::Supervision}) {
@@ -128,6 +133,7 @@ TEST_F(LotGenerationTest, EveryLotFormGeneratesAndEvaluatesBothParties)
             ASSERT_EQ(result->verdicts.size(), 1);
             const LotVerdict &verdict = result->verdicts.first();
             EXPECT_GT(checkParty(document.workbook(), rows, gb, form), 0) << "no active measured row";
+            marks += verdict.bad;
             EXPECT_TRUE(Verdicts.contains(verdict.verdict));
             EXPECT_EQ(document.workbook().cell(verdict.sheet, verdict.col, verdict.row).text, verdict.verdict)
                 << "the verdict cell holds the verdict";
@@ -151,6 +157,7 @@ TEST_F(LotGenerationTest, EveryLotFormGeneratesAndEvaluatesBothParties)
         EXPECT_TRUE(GeneratedCells::holdsGenerated(db, document.nodeId()));
         EXPECT_NE(document.writeBack(), ProjectDocument::WriteBack::Failed) << document.error().toStdString();
     }
+    EXPECT_GT(marks, 0) << "a stretched set puts some values outside the tolerance";
 }
 
 } // namespace
