@@ -2,7 +2,7 @@
 // generation run (both parties: values, marks, verdicts and the result records) on a shown lot
 // table. BM_TwoHundredLotTables: the work of a whole project's lots, 200 tables made from the
 // bundled lot forms, each shown, generated, evaluated and stored as `tessel-cli generate` does,
-// the project saved at the end; "ms_per_table" is the time per table.
+// the project saved at the end; "ms_per_table" and "cpu_ms_per_table" are wall and CPU time per table.
 #include "core/evaluation/GenerationRun.h"
 #include "core/evaluation/StandardSetStore.h"
 #include "core/shell/Progress.h"
@@ -16,8 +16,11 @@
 
 #include "BenchMain.h"
 
+#include <ctime>
+
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -127,7 +130,12 @@ void BM_TwoHundredLotTables(benchmark::State &state)
     }
     const GenerationRun::MarkPictures pictures = GenerationRun::markPictures(f.settings);
     NullProgress progress;
+    QElapsedTimer wall;
+    qint64 wallNs = 0;
+    std::clock_t cpu = 0;
     for (auto _ : state) {
+        wall.start();
+        const std::clock_t cpuStart = std::clock();
         ProjectDocument document(*f.session);
         for (const QString &table : std::as_const(f.tables)) {
             if (document.show(table) != ProjectDocument::Show::Shown) {

@@ -2,6 +2,7 @@
 
 #include "core/evaluation/GeneratedCells.h"
 #include "core/evaluation/GroupSwitch.h"
+#include "core/shell/Prompter.h"
 #include "core/store/ProjectSession.h"
 #include "core/table/ProjectDocument.h"
 #include "core/workbook/Workbook.h"

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTreeView>
