@@ -81,6 +81,7 @@ TEST_F(GenerationWindowTest, GenerateFillsTheLotTableAndWritesTheVerdict)
     settle();
     window->tree()->focusNode(table);
     settle();
+    idle(60); // the commands follow the shown table at idle time
     ProjectDocument &document = window->document();
     ASSERT_TRUE(document.isShown());
     ASSERT_EQ(document.nodeId(), table);
@@ -93,7 +94,11 @@ TEST_F(GenerationWindowTest, GenerateFillsTheLotTableAndWritesTheVerdict)
     main->action(u"actProject_SGJLRandomData"_s)->trigger();
     settle();
     const GenerationRun::Result &result = main->generationHandler().lastResult();
-    ASSERT_EQ(result.verdicts.size(), 1);
+    ASSERT_EQ(result.verdicts.size(), 1)
+        << "enabled " << main->action(u"actProject_SGJLRandomData"_s)->isEnabled() << " editable "
+        << document.isEditable() << " active " << (main->activeProjectWindow() == window) << " picture "
+        << QFile::exists(dir.filePath(u"特殊图片/triangle.bmp"_s)) << " error " << result.error.toStdString()
+        << " told " << prompter.all().join(u'|').toStdString();
     const LotVerdict &verdict = result.verdicts.first();
     EXPECT_EQ(verdict.party, Party::Construction);
     EXPECT_EQ(workbook.cell(verdict.sheet, verdict.col, verdict.row).text, verdict.verdict);
