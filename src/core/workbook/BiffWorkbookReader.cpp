@@ -55,6 +55,10 @@ constexpr quint16 RecString = 0x0207;
 constexpr quint16 RecRk = 0x027E;
 constexpr quint16 RecLabelSst = 0x00FD;
 constexpr quint16 RecRString = 0x00D6;
+constexpr quint16 RecMsoDrawingGroup = 0x00EB;
+constexpr quint16 RecMsoDrawing = 0x00EC;
+// A sheet's drawing stream beyond this is no form's: the rest is left out.
+constexpr qsizetype MaxDrawingBytes = 64 * 1024 * 1024;
 constexpr quint16 CellRecords[] = {RecBlank,   RecNumber, RecLabel,    RecBoolErr,
                                    RecFormula, RecRk,     RecLabelSst, RecRString};
 
@@ -270,6 +274,7 @@ bool BiffWorkbookReader::readWorkbookStream(const QByteArray &stream, QString *e
     m_xfs.clear();
     m_sheets.clear();
     m_strings.clear();
+    m_drawingGroup.clear();
     m_date1904 = false;
     m_encrypted = false;
     m_otherVersion = false;
@@ -340,8 +345,8 @@ void BiffWorkbookReader::readGlobals(const QByteArray &stream, qsizetype *offset
         }
         case RecFormat:
             // BIFF5 gives the length in one byte and no flags byte.
-            m_numberFormats.addCode(u16(d, 0),
-                             m_biff5 ? text(d, 3, d.size() > 2 ? quint8(d[2]) : 0) : text(d, 4, u16(d, 2)));
+            m_numberFormats.addCode(u16(d, 0), m_biff5 ? text(d, 3, d.size() > 2 ? quint8(d[2]) : 0)
+                                                       : text(d, 4, u16(d, 2)));
             break;
         case RecXf: {
             // BIFF5 shares the font, format and alignment fields; its borders and fills are laid
@@ -420,6 +425,16 @@ void BiffWorkbookReader::readGlobals(const QByteArray &stream, qsizetype *offset
                 m_consistent = false;
             break;
         }
+        case RecMsoDrawingGroup: {
+            // Long drawing groups go on in CONTINUE records (or further MSODRAWINGGROUPs).
+            m_drawingGroup += d;
+            RecordCursor peek(stream, rec.offset);
+            while (peek.next() && peek.type == RecContinue && m_drawingGroup.size() < MaxDrawingBytes) {
+                m_drawingGroup += peek.data;
+                rec.offset = peek.offset;
+            }
+            break;
+        }
         case RecBoundSheet:
             // Worksheets only (type 0); charts and macro sheets have no cells.
             if (d.size() > 8 && quint8(d[5]) == 0)
@@ -462,6 +477,15 @@ bool BiffWorkbookReader::readSheet(const QByteArray &stream, qsizetype offset, S
         }
         if (depth > 1)
             continue;
+        if (rec.type == RecMsoDrawing && layout->drawing.size() < MaxDrawingBytes) {
+            layout->drawing += d;
+            RecordCursor peek(stream, rec.offset);
+            while (peek.next() && peek.type == RecContinue) {
+                layout->drawing += peek.data;
+                rec.offset = peek.offset;
+            }
+            continue;
+        }
         switch (rec.type) {
         case RecDefColWidth:
             layout->defaultColumnWidth = defaultWidthFromCharacters(u16(d, 0));
@@ -710,8 +734,12 @@ CellFormat BiffWorkbookReader::format(int xfIndex, WorkbookData *data) const
             f.diagonalUp = diagonal;
         if (xf.diagonalDown && diagonal.isVisible())
             f.diagonalDown = diagonal;
+        // Dates are read as the text they show; other numbers keep their value and show it
+        // through their code.
         if (m_numberFormats.isDateTime(xfIndex))
             f.formatCode = CellFormat::DateFormat;
+        else
+            f.numberFormat = m_numberFormats.displayCode(xfIndex);
     }
     m_cache.insert(xfIndex, f);
     return f;

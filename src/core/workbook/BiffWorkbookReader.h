@@ -48,6 +48,7 @@ public:
         QHash<quint32, int> cellStyles; // Sheet::key(col, row) -> XF index
         QHash<quint32, QString> texts;  // Sheet::key(col, row) -> the text the cell shows
         PrintSettings print;
+        QByteArray drawing; // the sheet's OfficeArt records (MSODRAWING and their CONTINUEs)
     };
 
     bool read(const QString &path, QString *error);
@@ -69,6 +70,8 @@ public:
     // The look of a cell style, with its fonts and colours entered into data's tables.
     CellFormat format(int xf, WorkbookData *data) const;
     const ExcelFormatTable &numberFormats() const { return m_numberFormats; }
+    // The workbook's OfficeArt drawing group (MSODRAWINGGROUP and its CONTINUEs): the pictures.
+    const QByteArray &drawingGroup() const { return m_drawingGroup; }
 
 private:
     struct Font
@@ -110,6 +113,7 @@ private:
     QList<Xf> m_xfs;
     QList<SheetLayout> m_sheets;
     QStringList m_strings;
+    QByteArray m_drawingGroup;
     bool m_date1904 = false;
     bool m_biff5 = false;
     bool m_encrypted = false;

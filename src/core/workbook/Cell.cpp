@@ -6,7 +6,7 @@ namespace tessel {
 
 namespace {
 // "inf" and "nan" read as numbers to QString but not to a spreadsheet user.
-bool readNumber(const QString &text, double *value)
+bool parseNumber(const QString &text, double *value)
 {
     bool ok = false;
     *value = text.trimmed().toDouble(&ok);
@@ -17,13 +17,18 @@ bool readNumber(const QString &text, double *value)
 double Cell::number() const
 {
     double value = 0;
-    return readNumber(text, &value) ? value : 0.0;
+    return parseNumber(text, &value) ? value : 0.0;
 }
 
 bool Cell::isNumber() const
 {
     double value = 0;
-    return readNumber(text, &value);
+    return parseNumber(text, &value);
+}
+
+bool Cell::readNumber(double *value) const
+{
+    return parseNumber(text, value);
 }
 
 QString Cell::numberText(double value)

@@ -43,6 +43,8 @@ struct Cell
     double number() const;
     // True when the text reads as a number (decimal point ".", optional sign and exponent).
     bool isNumber() const;
+    // Both at once: true and the number in *value when the text reads as one.
+    bool readNumber(double *value) const;
 
     // The text a number is written as: up to 15 significant digits.
     static QString numberText(double value);

@@ -2,6 +2,8 @@
 
 #include "core/workbook/CellBorder.h"
 
+#include <QString>
+
 #include <array>
 
 namespace tessel {
@@ -46,6 +48,9 @@ struct CellFormat
     // Number format code, kept and passed on to exports. The text of a cell is always shown as
     // written; codes 7 and 12 mark date cells.
     int formatCode = 0;
+    // The Excel number format code a number is shown, printed and exported with ("0.00%",
+    // "#,##0.00", "\"￥\"#,##0.00" ...; see ExcelNumberFormat::displayText); empty: as written.
+    QString numberFormat;
     std::array<CellBorder, 4> sides{}; // indexed by BorderSide Left..Bottom
     CellBorder diagonalUp;             // BorderSide::DiagonalUp (6)
     CellBorder diagonalDown;           // BorderSide::DiagonalDown (7)

@@ -20,6 +20,15 @@ bool ExcelFormatTable::isDateTime(int xf) const
     return ExcelNumberFormat::isDateTime(formatId(xf), formatCode(xf));
 }
 
+QString ExcelFormatTable::displayCode(int xf) const
+{
+    const int id = formatId(xf);
+    const QString code = m_codes.contains(id) ? m_codes.value(id) : ExcelNumberFormat::displayCode(id);
+    if (code.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0)
+        return {};
+    return code;
+}
+
 QString ExcelFormatTable::dateText(int xf, double serial, bool date1904) const
 {
     if (!isDateTime(xf))

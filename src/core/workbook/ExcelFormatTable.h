@@ -22,6 +22,9 @@ public:
     int formatId(int xf) const;
     QString formatCode(int xf) const { return m_codes.value(formatId(xf)); }
     bool isDateTime(int xf) const;
+    // The code a number under the style is shown with (the custom code, or the built-in one's);
+    // empty for General.
+    QString displayCode(int xf) const;
     // The date text of a serial number under the style; empty when the style is no date or the
     // number is no valid date.
     QString dateText(int xf, double serial, bool date1904) const;

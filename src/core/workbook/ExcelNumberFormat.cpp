@@ -1,8 +1,14 @@
 #include "core/workbook/ExcelNumberFormat.h"
 
-#include <QList>
+#include "core/workbook/Cell.h"
 
+#include <QList>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -314,6 +320,420 @@ QString ExcelNumberFormat::dateText(const QDateTime &moment, int id, const QStri
     if (moment.date() < QDate(1900, 3, 1))
         serial -= 1; // the 1900 system's phantom 29 February
     return dateText(serial, id, code, false);
+}
+
+} // namespace tessel
+
+namespace tessel {
+
+namespace {
+
+// The sections of a code, split at unquoted ";".
+QStringList sections(const QString &code)
+{
+    QStringList out;
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        if (code[i] == u'"')
+            quoted = !quoted;
+        else if (code[i] == u'\\')
+            ++i;
+        else if (code[i] == u';' && !quoted) {
+            out << code.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    out << code.mid(start);
+    return out;
+}
+
+// A section read for numbers: the literal text around the number, and the number's pattern.
+struct NumberPattern
+{
+    QString prefix;
+    QString suffix;
+    QString integer;  // placeholders before the decimal point (0 # ?), commas removed
+    QString decimals; // placeholders after it
+    bool grouping = false;
+    int scaleCommas = 0; // commas right after the last placeholder: divide by 1000 each
+    int percents = 0;
+    bool scientific = false;
+    int exponentDigits = 0;
+    bool exponentPlus = false;
+    bool fraction = false;
+    QString numerator; // placeholders of a fraction
+    QString denominator;
+    bool text = false; // "@": the value as written
+    bool general = false;
+};
+
+bool isPlaceholder(QChar c)
+{
+    return c == u'0' || c == u'#' || c == u'?';
+}
+
+NumberPattern readPattern(const QString &section)
+{
+    NumberPattern p;
+    bool seenNumber = false;
+    bool afterPoint = false;
+    bool afterSlash = false;
+    QString *literal = &p.prefix;
+    QString pendingLiteral; // literal between integer and numerator of a fraction
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == u'"') {
+            const qsizetype close = section.indexOf(u'"', i + 1);
+            *literal += section.mid(i + 1, (close < 0 ? section.size() : close) - i - 1);
+            i = close < 0 ? section.size() : close;
+        } else if (c == u'\\') {
+            if (i + 1 < section.size())
+                *literal += section[++i];
+        } else if (c == u'_') {
+            ++i;
+            *literal += u' ';
+        } else if (c == u'*') {
+            ++i; // fill to the column's width: nothing in a text
+        } else if (c == u'[') {
+            const qsizetype close = section.indexOf(u']', i);
+            const QString inside = section.mid(i + 1, (close < 0 ? section.size() : close) - i - 1);
+            // [$￥-804]: a currency symbol with its locale.
+            if (inside.startsWith(u'$'))
+                *literal += inside.mid(1, inside.indexOf(u'-') < 0 ? -1 : inside.indexOf(u'-') - 1);
+            i = close < 0 ? section.size() : close;
+        } else if (section.mid(i, 7).compare(u"General"_s, Qt::CaseInsensitive) == 0) {
+            p.general = true;
+            seenNumber = true;
+            literal = &p.suffix;
+            i += 6;
+        } else if (c == u'@') {
+            p.text = true;
+        } else if (isPlaceholder(c) || (c == u',' && seenNumber && !afterSlash) ||
+                   (c == u'.' && !afterPoint && !afterSlash &&
+                    (seenNumber || (i + 1 < section.size() && isPlaceholder(section[i + 1]))))) {
+            if (!seenNumber) {
+                seenNumber = true;
+                literal = &p.suffix;
+            }
+            if (c == u'.') {
+                afterPoint = true;
+            } else if (c == u',') {
+                // A comma followed by a placeholder groups thousands; trailing ones scale.
+                if (i + 1 < section.size() && isPlaceholder(section[i + 1]) && !afterPoint)
+                    p.grouping = true;
+                else
+                    ++p.scaleCommas;
+            } else if (p.scientific) {
+                ++p.exponentDigits;
+            } else if (afterSlash) {
+                p.denominator += c;
+            } else if (p.fraction) {
+                p.numerator += c;
+            } else if (afterPoint) {
+                p.decimals += c;
+            } else {
+                p.integer += c;
+            }
+            continue;
+        } else if ((c == u'E' || c == u'e') && seenNumber && i + 1 < section.size() &&
+                   (section[i + 1] == u'+' || section[i + 1] == u'-')) {
+            p.scientific = true;
+            p.exponentPlus = section[i + 1] == u'+';
+            ++i;
+        } else if (c == u'/' && seenNumber && !afterPoint && !p.scientific) {
+            afterSlash = true;
+        } else if (c == u' ' && seenNumber && !p.fraction && !afterPoint && i + 1 < section.size() &&
+                   isPlaceholder(section[i + 1]) && section.indexOf(u'/', i) > i) {
+            // "# ?/?": the integer part, then the fraction.
+            p.fraction = true;
+            pendingLiteral += c;
+        } else {
+            if (c == u'%')
+                ++p.percents;
+            *literal += c;
+        }
+    }
+    if (afterSlash && !p.fraction) {
+        // "?/?" alone: everything is the fraction.
+        p.fraction = true;
+        p.numerator = p.integer;
+        p.integer.clear();
+    } else if (!afterSlash) {
+        p.fraction = false;
+        if (!pendingLiteral.isEmpty() && !p.numerator.isEmpty())
+            p.integer += p.numerator;
+    }
+    return p;
+}
+
+// The digits of |value| rounded to `decimals` places, as Excel rounds: the value's 15 significant
+// digits, half away from zero. Integer part and decimal part separately.
+std::pair<QString, QString> roundedDigits(double value, int decimals)
+{
+    const QString exact = QString::number(std::fabs(value), 'g', 15);
+    const double normalized = exact.toDouble();
+    // Decimal arithmetic on the text keeps 0.105 at 0.105 (binary doubles would say 0.10499...).
+    QString digits = QString::number(normalized, 'f', std::max(15, decimals + 1));
+    const qsizetype point = digits.indexOf(u'.');
+    QString integer = point < 0 ? digits : digits.left(point);
+    QString fraction = point < 0 ? QString() : digits.mid(point + 1);
+    QString all = integer + fraction.left(decimals).leftJustified(decimals, u'0');
+    const QChar next = fraction.size() > decimals ? fraction[decimals] : u'0';
+    if (next >= u'5') {
+        int i = int(all.size()) - 1;
+        while (i >= 0) {
+            if (all[i] == u'9') {
+                all[i] = u'0';
+                --i;
+            } else {
+                all[i] = QChar(all[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            all.prepend(u'1');
+    }
+    integer = all.left(all.size() - decimals);
+    fraction = all.right(decimals);
+    while (integer.size() > 1 && integer.startsWith(u'0'))
+        integer.remove(0, 1);
+    return {integer, fraction};
+}
+
+QString groupThousands(const QString &digits)
+{
+    QString out;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += u',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// The integer digits laid into their placeholders: "0" pads with zeros, "?" with spaces, "#"
+// not at all; a zero integer shows nothing unless a "0" asks for it.
+QString layInteger(QString digits, const QString &placeholders, bool grouping)
+{
+    if (digits == u"0"_s)
+        digits.clear();
+    const int zeros = int(placeholders.count(u'0'));
+    const int spaces = int(placeholders.count(u'?'));
+    if (digits.size() < zeros)
+        digits = digits.rightJustified(zeros, u'0');
+    QString out = grouping ? groupThousands(digits) : digits;
+    if (digits.size() < zeros + spaces)
+        out.prepend(QString(zeros + spaces - digits.size(), u' '));
+    return out;
+}
+
+// Decimal digits: trailing zeros beyond the "0" placeholders drop ("#"), or become spaces ("?").
+QString layDecimals(QString digits, const QString &placeholders)
+{
+    qsizetype keep = digits.size();
+    while (keep > 0 && digits[keep - 1] == u'0' && placeholders[keep - 1] != u'0')
+        --keep;
+    QString out = digits.left(keep);
+    for (qsizetype i = keep; i < placeholders.size(); ++i)
+        if (placeholders[i] == u'?')
+            out += u' ';
+    return out;
+}
+
+QString fractionText(double value, const NumberPattern &p)
+{
+    double whole = 0;
+    double rest = std::fabs(value);
+    if (!p.integer.isEmpty()) {
+        whole = std::floor(rest);
+        rest -= whole;
+    }
+    const int denominatorDigits = std::clamp(int(p.denominator.size()), 1, 4);
+    int bestNum = 0;
+    int bestDen = 1;
+    bool fixedDenominator = !p.denominator.isEmpty() && p.denominator.front().isDigit();
+    if (fixedDenominator) {
+        bestDen = p.denominator.toInt();
+        bestNum = int(std::lround(rest * bestDen));
+    } else {
+        const int maxDen = int(std::pow(10, denominatorDigits)) - 1;
+        double bestError = 2;
+        for (int den = 1; den <= maxDen; ++den) {
+            const int num = int(std::lround(rest * den));
+            const double error = std::fabs(rest - double(num) / den);
+            if (error < bestError - 1e-12) {
+                bestError = error;
+                bestNum = num;
+                bestDen = den;
+            }
+        }
+    }
+    if (bestNum == bestDen && bestDen > 0 && !p.integer.isEmpty()) {
+        whole += 1;
+        bestNum = 0;
+    }
+    QString out;
+    if (!p.integer.isEmpty() && (whole != 0 || p.integer.contains(u'0')))
+        out = QString::number(qint64(whole));
+    if (bestNum != 0) {
+        if (!out.isEmpty())
+            out += u' ';
+        out += QString::number(bestNum) + u'/' + QString::number(bestDen);
+    } else if (out.isEmpty()) {
+        out = u"0"_s;
+    }
+    return out;
+}
+
+QString numberText(double value, const NumberPattern &p)
+{
+    if (p.general || (p.integer.isEmpty() && p.decimals.isEmpty() && !p.fraction && !p.scientific))
+        return Cell::numberText(std::fabs(value));
+    double scaled = std::fabs(value);
+    for (int i = 0; i < p.percents; ++i)
+        scaled *= 100;
+    for (int i = 0; i < p.scaleCommas; ++i)
+        scaled /= 1000;
+    if (p.fraction)
+        return fractionText(scaled, p);
+    if (p.scientific) {
+        int exponent = scaled == 0 ? 0 : int(std::floor(std::log10(scaled)));
+        // "##0.0E+0": the exponent is a multiple of the integer placeholders' count.
+        const int step = p.integer.size() > 1 && p.integer.contains(u'#') ? int(p.integer.size()) : 1;
+        exponent = int(std::floor(double(exponent) / step)) * step;
+        double mantissa = scaled / std::pow(10.0, exponent);
+        auto [integer, decimals] = roundedDigits(mantissa, int(p.decimals.size()));
+        if (integer.size() > (step > 1 ? step : 1) && scaled != 0) {
+            exponent += step;
+            mantissa = scaled / std::pow(10.0, exponent);
+            std::tie(integer, decimals) = roundedDigits(mantissa, int(p.decimals.size()));
+        }
+        QString out = layInteger(integer, p.integer, false);
+        if (out.isEmpty())
+            out = u"0"_s;
+        const QString shownDecimals = layDecimals(decimals, p.decimals);
+        if (!p.decimals.isEmpty())
+            out += u'.' + shownDecimals;
+        out += u'E';
+        out += exponent < 0 ? u"-"_s : (p.exponentPlus ? u"+"_s : QString());
+        out += QString::number(std::abs(exponent)).rightJustified(std::max(p.exponentDigits, 1), u'0');
+        return out;
+    }
+    const auto [integer, decimals] = roundedDigits(scaled, int(p.decimals.size()));
+    QString out = layInteger(integer, p.integer, p.grouping);
+    if (!p.decimals.isEmpty()) {
+        const QString shown = layDecimals(decimals, p.decimals);
+        out += u'.' + shown;
+    }
+    return out;
+}
+
+bool roundsToZero(double value, const NumberPattern &p)
+{
+    double scaled = std::fabs(value);
+    for (int i = 0; i < p.percents; ++i)
+        scaled *= 100;
+    for (int i = 0; i < p.scaleCommas; ++i)
+        scaled /= 1000;
+    if (p.fraction || p.scientific || p.general)
+        return scaled == 0;
+    const auto [integer, decimals] = roundedDigits(scaled, int(p.decimals.size()));
+    return integer == u"0"_s && !decimals.contains(QRegularExpression(u"[1-9]"_s));
+}
+
+} // namespace
+
+QString ExcelNumberFormat::displayCode(int id)
+{
+    switch (id) {
+    case 1:
+        return u"0"_s;
+    case 2:
+        return u"0.00"_s;
+    case 3:
+        return u"#,##0"_s;
+    case 4:
+        return u"#,##0.00"_s;
+    case 5:
+        return u"\"¥\"#,##0;\"¥\"-#,##0"_s;
+    case 6:
+        return u"\"¥\"#,##0;[Red]\"¥\"-#,##0"_s;
+    case 7:
+        return u"\"¥\"#,##0.00;\"¥\"-#,##0.00"_s;
+    case 8:
+        return u"\"¥\"#,##0.00;[Red]\"¥\"-#,##0.00"_s;
+    case 9:
+        return u"0%"_s;
+    case 10:
+        return u"0.00%"_s;
+    case 11:
+        return u"0.00E+00"_s;
+    case 12:
+        return u"# ?/?"_s;
+    case 13:
+        return u"# ??/??"_s;
+    case 37:
+        return u"#,##0 ;(#,##0)"_s;
+    case 38:
+        return u"#,##0 ;[Red](#,##0)"_s;
+    case 39:
+        return u"#,##0.00;(#,##0.00)"_s;
+    case 40:
+        return u"#,##0.00;[Red](#,##0.00)"_s;
+    case 41:
+        return u"_ * #,##0_ ;_ * -#,##0_ ;_ * \"-\"_ ;_ @_ "_s;
+    case 42:
+        return u"_ \"¥\"* #,##0_ ;_ \"¥\"* -#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ "_s;
+    case 43:
+        return u"_ * #,##0.00_ ;_ * -#,##0.00_ ;_ * \"-\"??_ ;_ @_ "_s;
+    case 44:
+        return u"_ \"¥\"* #,##0.00_ ;_ \"¥\"* -#,##0.00_ ;_ \"¥\"* \"-\"??_ ;_ @_ "_s;
+    case 48:
+        return u"##0.0E+0"_s;
+    default:
+        return builtinCode(id);
+    }
+}
+
+bool ExcelNumberFormat::changesNumbers(const QString &code)
+{
+    const QString trimmed = code.trimmed();
+    return !trimmed.isEmpty() && trimmed.compare(u"General"_s, Qt::CaseInsensitive) != 0 && trimmed != u"@"_s;
+}
+
+QString ExcelNumberFormat::displayText(double value, const QString &code)
+{
+    if (!std::isfinite(value))
+        return Cell::numberText(value);
+    if (!changesNumbers(code))
+        return Cell::numberText(value);
+    const QStringList parts = sections(code);
+    if (isDateTime(0, parts.first())) {
+        const QString date = dateText(value, 0, code);
+        return date.isEmpty() ? Cell::numberText(value) : date;
+    }
+    // Sections: positive;negative;zero;text. A negative value under a single section gets a "-".
+    QString section = parts.first();
+    bool minus = false;
+    if (value < 0) {
+        if (parts.size() >= 2 && !parts[1].isEmpty())
+            section = parts[1];
+        else
+            minus = true;
+    } else if (value == 0 && parts.size() >= 3) {
+        section = parts[2];
+    }
+    const NumberPattern pattern = readPattern(section);
+    if (pattern.text)
+        return Cell::numberText(value);
+    // A negative value that rounds to zero shows no sign.
+    if (minus && roundsToZero(value, pattern))
+        minus = false;
+    const bool hasNumber = pattern.general || !pattern.integer.isEmpty() || !pattern.decimals.isEmpty() ||
+                           pattern.fraction || pattern.scientific;
+    const QString number = hasNumber ? numberText(value, pattern) : QString();
+    return (minus ? u"-"_s : QString()) + pattern.prefix + number + pattern.suffix;
 }
 
 } // namespace tessel

@@ -14,8 +14,14 @@ namespace tessel {
  * (numbers or Chinese names), days, weekdays, 12- or 24-hour times, seconds and their fractions,
  * elapsed hours, AM/PM as 上午/下午, quoted and escaped literals. Built-in formats use the
  * Chinese-locale codes ("yyyy/m/d", "yyyy"年"m"月"d"日" ...). Locale and numeral-system tags
- * ([$-804], [DBNum1]) and colours are ignored. Numbers that are not dates keep their value; their
- * display formats are not applied. Stateless.
+ * ([$-804], [DBNum1]) and colours are ignored.
+ *
+ * The same codes are what a number shows wherever it is displayed, printed or exported:
+ * displayText() applies a code to a value (sections for positive, negative and zero; percent;
+ * thousands separators and scaling commas; fixed and optional decimals; scientific notation;
+ * fractions; currency symbols, quoted and escaped literals, [$￥-804] currency tags; dates and
+ * times through dateText). Excel rounds the value's 15 significant digits half away from zero,
+ * and so does this. Stateless.
  */
 class ExcelNumberFormat
 {
@@ -32,6 +38,16 @@ public:
     static QString dateText(double serial, int id, const QString &code, bool date1904 = false);
     // The same for a moment already known (readers that convert serials themselves).
     static QString dateText(const QDateTime &moment, int id, const QString &code);
+
+    // The code of a built-in format as a Chinese-locale Excel shows it ("0.00", "#,##0", "0%",
+    // "\"¥\"#,##0.00", dates ...); empty for General (0), text (49) and unknown ids.
+    static QString displayCode(int id);
+    // The text a number shows under a format code; an empty code, "General" and "@" give the
+    // number's own text (Cell::numberText).
+    static QString displayText(double value, const QString &code);
+    // False for codes that show a number as written (empty, "General", "@"): a cell under them
+    // keeps its text exactly, leading zeros included.
+    static bool changesNumbers(const QString &code);
 };
 
 } // namespace tessel

@@ -2,6 +2,7 @@
 
 #include "core/workbook/BorderEdges.h"
 #include "core/workbook/CellImagePlacement.h"
+#include "core/workbook/ExcelNumberFormat.h"
 #include "core/workbook/MarkerFills.h"
 #include "core/workbook/WorkbookData.h"
 
@@ -134,7 +135,11 @@ QString SheetPainter::displayText(const Cell &cell)
 {
     if (cell.controlKind == Cell::ControlCheckBox)
         return {};
-    QString text = cell.text;
+    // A number shows through its format code, on screen, on paper and in a PDF alike.
+    double number = 0;
+    QString text = ExcelNumberFormat::changesNumbers(cell.format.numberFormat) && cell.readNumber(&number)
+                       ? ExcelNumberFormat::displayText(number, cell.format.numberFormat)
+                       : cell.text;
     if (text.contains(u'\r')) {
         text.replace(u"\r\n"_s, u"\n"_s);
         text.replace(u'\r', u'\n');

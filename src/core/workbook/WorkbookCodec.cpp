@@ -72,6 +72,7 @@ enum FormatKey {
     FmShrink,
     FmFormatCode,
     FmBorders,
+    FmNumberFormat,
 };
 enum FloatingKey { FlName = 1, FlImage, FlCol, FlRow, FlX, FlY, FlWidth, FlHeight };
 enum PrintKey { PrMargins = 1, PrOrientation, PrScale, PrPaper };
@@ -173,7 +174,7 @@ struct FormatHash
     size_t operator()(const CellFormat &f) const
     {
         size_t h = qHashMulti(0, f.textColor, f.backColor, f.font, f.fontSize, f.fontStyle, f.alignment,
-                              f.wrap, f.shrinkToFit, f.formatCode);
+                              f.wrap, f.shrinkToFit, f.formatCode, f.numberFormat);
         for (const CellBorder *b :
              {&f.sides[0], &f.sides[1], &f.sides[2], &f.sides[3], &f.diagonalUp, &f.diagonalDown})
             h = qHashMulti(h, b->lineStyle, b->color);
@@ -280,6 +281,10 @@ private:
         }
         if (f.formatCode != d.formatCode)
             m_w.entry(FmFormatCode, f.formatCode);
+        if (!f.numberFormat.isEmpty()) {
+            m_w.integer(FmNumberFormat);
+            m_w.text(f.numberFormat);
+        }
         if (f.sides != d.sides || f.diagonalUp != d.diagonalUp || f.diagonalDown != d.diagonalDown) {
             m_w.integer(FmBorders);
             m_w.startArray(12);
@@ -715,6 +720,9 @@ bool Decoder::readFormat(CellFormat *format)
             break;
         case FmFormatCode:
             f.formatCode = int(integer(-0x7fffffffLL, 0x7fffffffLL, u"format code"_s));
+            break;
+        case FmNumberFormat:
+            f.numberFormat = string(u"number format"_s);
             break;
         case FmBorders: {
             const QList<int> b = integers(12, -1, WorkbookData::MaxColors, u"borders"_s);

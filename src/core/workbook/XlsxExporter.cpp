@@ -183,7 +183,7 @@ lxw_format *XlsxWriterSession::format(const CellFormat &f)
         for (const CellBorder &b : f.sides)
             out << b.lineStyle << b.color;
         out << f.diagonalUp.lineStyle << f.diagonalUp.color << f.diagonalDown.lineStyle
-            << f.diagonalDown.color;
+            << f.diagonalDown.color << f.numberFormat;
     }
     if (lxw_format *found = m_formats.value(key))
         return found;
@@ -225,6 +225,9 @@ lxw_format *XlsxWriterSession::format(const CellFormat &f)
         format_set_text_wrap(fmt);
     if (f.shrinkToFit)
         format_set_shrink(fmt);
+    // Excel shows the number through the same code the grid and the printout use.
+    if (!f.numberFormat.isEmpty())
+        format_set_num_format(fmt, utf8(f.numberFormat).constData());
 
     const CellBorder &left = f.border(BorderSide::Left);
     const CellBorder &top = f.border(BorderSide::Top);

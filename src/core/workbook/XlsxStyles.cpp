@@ -350,8 +350,12 @@ CellFormat XlsxStyles::format(int xfIndex, WorkbookData *data) const
             if (border.down)
                 f.diagonalDown = diagonal;
         }
+        // Dates are read as the text they show; other numbers keep their value and show it
+        // through their code.
         if (m_numberFormats.isDateTime(xfIndex))
             f.formatCode = CellFormat::DateFormat;
+        else
+            f.numberFormat = m_numberFormats.displayCode(xfIndex);
     }
     m_cache.insert(xfIndex, f);
     return f;

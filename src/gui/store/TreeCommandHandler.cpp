@@ -11,6 +11,7 @@
 #include "gui/shell/CommandWiring.h"
 #include "gui/shell/ProgressWindow.h"
 #include "gui/store/TEdtTemplateDlg.h"
+#include "gui/store/TLoadExcelDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/store/TreeCopyBuffer.h"
 #include "gui/table/TEditCellDlg.h"
@@ -62,7 +63,7 @@ TreeCommandHandler::TreeCommandHandler(TZlInfoEditDlg &window) : QObject(&window
     add(QStringLiteral("act_DownMove"), QStringLiteral("下移"));
     add(QStringLiteral("act_ReName"), QStringLiteral("重命名"), &TreeCommandHandler::renameNode);
     add(QStringLiteral("act_LoadProject"), QStringLiteral("用户工程"));
-    add(QStringLiteral("act_LoadExcel"), QStringLiteral("Excel（批量）"));
+    add(QStringLiteral("act_LoadExcel"), QStringLiteral("Excel（批量）"), &TreeCommandHandler::loadExcel);
     add(QStringLiteral("act_EditMemo"), QStringLiteral("编制说明"), &TreeCommandHandler::editMemo);
     add(QStringLiteral("act_ExpNode"), QStringLiteral("展开节点"));
     add(QStringLiteral("act_ColNode"), QStringLiteral("收缩节点"));
@@ -475,6 +476,21 @@ void TreeCommandHandler::nodeDoubleClicked()
         batchCreateTables();
     else if (focusedType() == Table)
         renameNode();
+}
+
+void TreeCommandHandler::loadExcel()
+{
+    const QString id = focusedId();
+    if (!ExcelBatchImport::canImportInto(m_window.session().connection(), id))
+        return;
+    TLoadExcelDlg dialog(m_window.session().connection(), id, &m_window);
+    dialog.exec();
+    if (dialog.importedNodes().isEmpty())
+        return;
+    for (const NodeRow &row : dialog.importedNodes())
+        m_window.tree()->addNode(row, row.parentId);
+    if (const QStandardItem *directory = m_window.tree()->item(id))
+        m_window.tree()->view()->expand(directory->index());
 }
 
 } // namespace tessel

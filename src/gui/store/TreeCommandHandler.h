@@ -57,6 +57,8 @@ public:
     void deletePermanently();
     // "重填表格": the focused table takes its template's document and per-table rows again.
     void refillTable();
+    // "导入 > Excel（批量）": workbooks become templates under the focused directory.
+    void loadExcel();
     // The double click of the tree: a template creates tables, a table is renamed.
     void nodeDoubleClicked();
 
