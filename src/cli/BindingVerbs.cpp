@@ -3,6 +3,7 @@
 #include "CliVerb.h"
 #include "WorkbookDump.h"
 
+#include "core/evaluation/GeneratedCells.h"
 #include "core/shell/TSysSettingConfig.h"
 #include "core/store/DbConnection.h"
 #include "core/store/LibraryDatabase.h"
@@ -95,11 +96,23 @@ int runShow(const QStringList &args, const QString &programDir, CliIo &io)
         io.err(u"no sheet %1\n"_s.arg(sheet));
         return ExitFailure;
     }
-    if (json)
-        io.out(QString::fromUtf8(
-            QJsonDocument(WorkbookDump::toJson(document.workbook(), sheet)).toJson(QJsonDocument::Indented)));
-    else
+    // Which cells hold generated rather than measured values: reported here, never printed.
+    const QList<GeneratedCell> generated = GeneratedCells::cells(session.connection(), document.nodeId());
+    if (json) {
+        QJsonObject dump = WorkbookDump::toJson(document.workbook(), sheet);
+        QJsonArray cells;
+        for (const GeneratedCell &cell : generated)
+            if (sheet < 0 || cell.sheet == sheet)
+                cells.append(
+                    QJsonObject{{u"sheet"_s, cell.sheet}, {u"cell"_s, CellName::name(cell.col, cell.row)}});
+        dump.insert(u"generated"_s, !generated.isEmpty());
+        dump.insert(u"generatedCells"_s, cells);
+        io.out(QString::fromUtf8(QJsonDocument(dump).toJson(QJsonDocument::Indented)));
+    } else {
         io.out(WorkbookDump::toText(document.workbook(), sheet));
+        if (!generated.isEmpty())
+            io.out(u"generated values: %1 cells\n"_s.arg(generated.size()));
+    }
     // Looking changes nothing: the working copy goes without being saved.
     document.discardEdits();
     return ExitOk;

@@ -311,15 +311,16 @@ TEST_F(TableEditorTest, ContextMenuInOrderAndNeverOnAReadOnlyWorkbook)
     for (QAction *action : menu->actions())
         if (!action->isSeparator())
             captions << action->text();
-    EXPECT_EQ(captions,
-              (QStringList{u"引用信息库"_s, u"查找替换"_s,     u"施工规范"_s,       u"插入图片"_s,
-                           u"清除图片"_s,   u"插入浮动图片"_s, u"清除浮动图片"_s,   u"加载工程信息"_s,
-                           u"重填表格"_s,   u"复制"_s,         u"剪切"_s,           u"粘贴"_s,
-                           u"单元格属性"_s, u"行高"_s,         u"列宽"_s,           u"插入行"_s,
-                           u"插入列"_s,     u"删除行"_s,       u"删除列"_s,         u"AutoCAD"_s,
-                           u"表页"_s,       u"画图程序"_s,     u"清除单元格底色"_s, u"打印比例"_s,
-                           u"清除空白行"_s, u"清除文字"_s,     u"电子签名"_s,       u"清除注释"_s,
-                           u"设置Note"_s,   u"显示Note"_s,     u"隐藏/打开标尺"_s}));
+    EXPECT_EQ(
+        captions,
+        (QStringList{
+            u"引用信息库"_s,   u"查找替换"_s,     u"施工规范"_s,     u"插入图片"_s, u"清除图片"_s,
+            u"插入浮动图片"_s, u"清除浮动图片"_s, u"加载工程信息"_s, u"重填表格"_s, u"生成选中学习数据"_s,
+            u"清除生成标记"_s, u"复制"_s,         u"剪切"_s,         u"粘贴"_s,     u"单元格属性"_s,
+            u"行高"_s,         u"列宽"_s,         u"插入行"_s,       u"插入列"_s,   u"删除行"_s,
+            u"删除列"_s,       u"AutoCAD"_s,      u"表页"_s,         u"画图程序"_s, u"清除单元格底色"_s,
+            u"打印比例"_s,     u"清除空白行"_s,   u"清除文字"_s,     u"电子签名"_s, u"清除注释"_s,
+            u"设置Note"_s,     u"显示Note"_s,     u"隐藏/打开标尺"_s}));
 
     // The template-editing mode decides whether "清除空白行" is offered.
     QAction *trim = editor->command(u"actClearBlankRows"_s);

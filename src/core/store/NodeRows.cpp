@@ -14,6 +14,8 @@ const QList<NodeRows::OwnedTable> &NodeRows::copiedTables()
         {QStringLiteral("zl_StandardSet"), QStringLiteral("stse_ManagerInfoID"),
          QStringLiteral("stse_StandardSetID")},
         {QStringLiteral("zl_CellBhSet"), QStringLiteral("cbse_ManagerInfoID")},
+        // This program's own record of generated values; missing in files others wrote.
+        {QStringLiteral("zl_GeneratedCell"), QStringLiteral("gece_ManagerInfoID")},
     };
     return tables;
 }
@@ -117,6 +119,7 @@ void NodeRows::remove(DbConnection &db, const QString &nodeId)
         {QStringLiteral("zl_PdInfoSet"), QStringLiteral("pise_ManagerInfoID")},
         {QStringLiteral("zl_PdResult"), QStringLiteral("pdre_ManagerInfoID")},
         {QStringLiteral("zl_StandardSet"), QStringLiteral("stse_ManagerInfoID")},
+        {QStringLiteral("zl_GeneratedCell"), QStringLiteral("gece_ManagerInfoID")},
     };
     for (const OwnedTable &owned : deleted)
         db.execute(QStringLiteral("delete from %1 where %2 = ?").arg(owned.table, owned.keyColumn), {nodeId});

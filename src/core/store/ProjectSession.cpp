@@ -128,12 +128,15 @@ ProjectSession::OpenStatus ProjectSession::open(const QString &path, Prompter &p
 void ProjectSession::purgeDeletedTables()
 {
     // Hidden tables go for good on every open; hidden directories and templates stay hidden.
-    static const QList<QPair<QString, QString>> owned = {
+    QList<QPair<QString, QString>> owned = {
         {QStringLiteral("zl_CellInfo"), QStringLiteral("clif_ManagerInfoID")},
         {QStringLiteral("zl_AutoCADInfo"), QStringLiteral("acif_ManagerInfoID")},
         {QStringLiteral("zl_PdResult"), QStringLiteral("pdre_ManagerInfoID")},
         {QStringLiteral("zl_PdInfoSet"), QStringLiteral("pise_ManagerInfoID")},
     };
+    // The record of generated values exists only once a generation run made it.
+    if (m_db.hasTable(QStringLiteral("zl_GeneratedCell")))
+        owned.append({QStringLiteral("zl_GeneratedCell"), QStringLiteral("gece_ManagerInfoID")});
     DbTransaction transaction(m_db);
     if (NodeStore(m_db).purgeHiddenTables(owned))
         transaction.commit();

@@ -10,6 +10,7 @@
 #include "core/store/ProjectFileName.h"
 #include "gui/frame/EditorCommandHandler.h"
 #include "gui/frame/ExchangeCommandHandler.h"
+#include "gui/frame/GenerationCommandHandler.h"
 #include "gui/frame/LibraryCommandHandler.h"
 #include "gui/frame/MainCommands.h"
 #include "gui/frame/NumberingCommandHandler.h"
@@ -72,6 +73,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     m_editorHandler = new EditorCommandHandler(*this);
     new SealCommandHandler(*this); // owned by the window
     new NumberingCommandHandler(*this); // owned by the window
+    m_generationHandler = new GenerationCommandHandler(*this);
     m_recordsHandler = new RecordsCommandHandler(*this);
     m_techDocsHandler = new TechDocsCommandHandler(*this);
     new ForeignImportHandler(*this);

@@ -15,6 +15,7 @@ namespace tessel {
 
 class EditorCommandHandler;
 class ExchangeCommandHandler;
+class GenerationCommandHandler;
 class MainCommands;
 class MessageBoxPrompter;
 class OnlineCommandHandler;
@@ -57,6 +58,7 @@ public:
     TechDocsCommandHandler &techDocsHandler() const { return *m_techDocsHandler; }
     RecoveryHandler &recoveryHandler() const { return *m_recoveryHandler; }
     ExchangeCommandHandler &exchangeHandler() const { return *m_exchangeHandler; }
+    GenerationCommandHandler &generationHandler() const { return *m_generationHandler; }
     TSystemInfo &windowRegistry() { return m_registry; }
     QAction *action(const QString &name) const;
     QString statusText(int panel) const;
@@ -107,6 +109,7 @@ private:
     TechDocsCommandHandler *m_techDocsHandler = nullptr;
     RecoveryHandler *m_recoveryHandler = nullptr;
     ExchangeCommandHandler *m_exchangeHandler = nullptr;
+    GenerationCommandHandler *m_generationHandler = nullptr;
     OpenRequestServer *m_endpoint = nullptr;
     QString m_endpointName;
     QMetaObject::Connection m_idle;

@@ -133,6 +133,10 @@ void TEditCellDlg::buildMenu()
     m_menu->addAction(labels);
     m_menu->addAction(addCommand(QStringLiteral("actReFill"), QStringLiteral("重填表格"), nullptr));
     connect(command(QStringLiteral("actReFill")), &QAction::triggered, this, &TEditCellDlg::refillRequested);
+    // Run by the main window's generation handler: values only into the selected cells.
+    m_menu->addAction(addCommand(QStringLiteral("actShowData"), QStringLiteral("生成选中学习数据"), nullptr));
+    m_menu->addAction(
+        addCommand(QStringLiteral("actClearGenerated"), QStringLiteral("清除生成标记"), nullptr));
     m_menu->addSeparator();
     add(QStringLiteral("actCopy"), QStringLiteral("复制"), &TEditCellDlg::copy);
     add(QStringLiteral("actCut"), QStringLiteral("剪切"), &TEditCellDlg::cut);

@@ -1,9 +1,13 @@
 #include "gui/tree/DocumentTreeView.h"
 
+#include "core/evaluation/GeneratedCells.h"
+
 #include "gui/shell/ProgressWindow.h"
 #include "gui/shell/ShellPictures.h"
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTreeView>
@@ -75,6 +79,8 @@ bool DocumentTreeView::load(int page)
     const bool ok = m_page == 1 ? DocumentTreeLoader::loadFiltered(*m_db, rows, &progress)
                                 : DocumentTreeLoader::loadWhole(*m_db, rows, &progress);
     build(rows);
+    for (const QString &id : GeneratedCells::markedNodes(*m_db))
+        setNodeGenerated(id, true);
     m_view->setUpdatesEnabled(true);
     if (m_model->rowCount() > 0)
         m_view->expand(m_model->index(0, 0));
@@ -146,7 +152,44 @@ void DocumentTreeView::refreshIcon(QStandardItem *item, bool expanded)
             break;
         }
     }
-    item->setIcon(ShellPictures::nodeIcon(kind));
+    item->setIcon(item->data(GeneratedRole).toBool() ? generatedIcon(int(kind))
+                                                     : ShellPictures::nodeIcon(kind));
+}
+
+const QString DocumentTreeView::GeneratedTip = QStringLiteral("此表含生成的学习数据（非实测值）");
+
+QIcon DocumentTreeView::generatedIcon(int kind)
+{
+    // The node's picture with a small orange dot in its lower right corner.
+    static QHash<int, QIcon> icons;
+    auto it = icons.constFind(kind);
+    if (it != icons.constEnd())
+        return *it;
+    QPixmap pixmap = ShellPictures::nodeIcon(ShellPictures::Node(kind)).pixmap(16, 16);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+    }
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(QColor(0xf0, 0x80, 0x00));
+    const int size = pixmap.width() / 2;
+    painter.drawEllipse(QRect(pixmap.width() - size, pixmap.height() - size, size - 1, size - 1));
+    painter.end();
+    return *icons.insert(kind, QIcon(pixmap));
+}
+
+void DocumentTreeView::setNodeGenerated(const QString &id, bool generated)
+{
+    QStandardItem *node = item(id.toUpper());
+    if (!node)
+        node = item(id);
+    if (!node || node->data(GeneratedRole).toBool() == generated)
+        return;
+    node->setData(generated, GeneratedRole);
+    node->setToolTip(generated ? GeneratedTip : QString());
+    refreshIcon(node, m_view->isExpanded(node->index()));
 }
 
 void DocumentTreeView::onClicked(const QModelIndex &index)

@@ -3,6 +3,7 @@
 #include "core/tree/DocumentTreeLoader.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QModelIndex>
 #include <QWidget>
 
@@ -33,8 +34,11 @@ public:
         IdxCodeRole,
         HasTablesRole,
         ParentIdRole,
-        CodeRole
+        CodeRole,
+        GeneratedRole // the table holds generated (not measured) values
     };
+    // The tooltip of a node that holds generated values.
+    static const QString GeneratedTip;
 
     explicit DocumentTreeView(QWidget *parent = nullptr);
 
@@ -65,6 +69,8 @@ public:
     void setNodeName(const QString &id, const QString &name);
     void setNodeKind(const QString &id, NodeKind kind);
     void setNodeIdxCode(const QString &id, const QString &idxCode);
+    // Shows whether the node holds generated values (tooltip and a small mark on its picture).
+    void setNodeGenerated(const QString &id, bool generated);
     // Swaps the node with its previous (delta -1) or next (delta 1) sibling in the tree.
     bool swapWithSibling(const QString &id, int delta);
     // The sibling before (-1) or after (1) the node; empty when there is none.
@@ -91,6 +97,7 @@ signals:
     void pageChanged(int page);
 
 private:
+    static QIcon generatedIcon(int kind);
     void build(const QList<NodeRow> &rows);
     void refreshIcon(QStandardItem *item, bool expanded);
     void onClicked(const QModelIndex &index);

@@ -32,6 +32,9 @@ TEST(NodeRows, CopyDuplicatesEveryOwnedRowUnderTheNewIdAndRemoveDeletesThem)
     ASSERT_TRUE(ProjectBuilder::build(path, {}));
     DbConnection db;
     ASSERT_TRUE(db.open(path));
+    // The record of generated values is made by the first generation run.
+    ASSERT_TRUE(db.execute(u"create table zl_GeneratedCell(gece_ManagerInfoID char(36), gece_Sheet integer, "
+                           "gece_Row integer, gece_Col integer)"_s));
     for (const NodeRows::OwnedTable &owned : NodeRows::copiedTables())
         ASSERT_TRUE(db.execute(u"insert into %1(%2) values (?)"_s.arg(owned.table, owned.keyColumn), {Source}));
     ASSERT_TRUE(db.execute(u"update zl_CellInfo set clif_Row = 7, clif_CodeName = 'x''y'"_s));
@@ -49,6 +52,7 @@ TEST(NodeRows, CopyDuplicatesEveryOwnedRowUnderTheNewIdAndRemoveDeletesThem)
     NodeRows::remove(db, Target);
     EXPECT_EQ(rowsOf(db, u"zl_CellInfo"_s, u"clif_ManagerInfoID"_s, Target), 0);
     EXPECT_EQ(rowsOf(db, u"zl_StandardSet"_s, u"stse_ManagerInfoID"_s, Target), 0);
+    EXPECT_EQ(rowsOf(db, u"zl_GeneratedCell"_s, u"gece_ManagerInfoID"_s, Target), 0);
     EXPECT_EQ(rowsOf(db, u"zl_CellBhSet"_s, u"cbse_ManagerInfoID"_s, Target), 1) << "numbering rows stay";
 }
 
