@@ -162,7 +162,7 @@ TStudyDataDlg::TStudyDataDlg(const TSysSettingConfig &settings, Prompter &prompt
                                                    QLineEdit::Normal, QString(), &ok);
         return ok ? std::optional<QString>(text) : std::nullopt;
     };
-    resize(1100, 460);
+    resize(860, 440);
 }
 
 QAbstractButton *TStudyDataDlg::addButton(const QString &name, const QString &caption,

@@ -3,6 +3,7 @@
 #include "core/evaluation/StandardSetLines.h"
 #include "gui/shell/ProgressWindow.h"
 #include "gui/shell/TBaseDlg.h"
+#include "gui/table/TEditCellDlg.h"
 
 #include <QPointer>
 #include <QString>
@@ -23,7 +24,6 @@ class QTableWidgetItem;
 namespace tessel {
 
 class Prompter;
-class TEditCellDlg;
 class TSysSettingConfig;
 
 /**

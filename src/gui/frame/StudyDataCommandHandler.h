@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include "gui/evaluation/TStudyDataDlg.h"
+
 #include <QPointer>
 
 class QMdiSubWindow;
 
 namespace tessel {
 
-class TStudyDataDlg;
 class TmainDlg;
 
 /**
