@@ -219,7 +219,7 @@ TEST_F(StudyDataWindowTest, OpensOnALotTableAndItsCommandsAgreeWithTheStore)
     window->tree()->focusNode(OtherTable);
     settle();
     EXPECT_EQ(dialog->nodeId(), OtherTable);
-    EXPECT_EQ(dialog->grid()->rowCount(), 0);
+    EXPECT_EQ(dialog->grid()->rowCount(), 3) << "the lines imported above";
     window->tree()->focusNode(LotTable);
     settle();
     EXPECT_EQ(dialog->grid()->rowCount(), 3);
