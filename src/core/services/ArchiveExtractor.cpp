@@ -99,6 +99,9 @@ private:
     bool noLinkOnTheWay(const QString &relative, const QString &name);
     bool makeFolder(const QString &relative, const QString &name);
     bool writeFile(archive *a, archive_entry *entry, const QString &relative, const QString &name);
+    // Makes the parent folder and removes an earlier entry of the same name, so that a link can
+    // take its place; a folder of that name is a conflict.
+    bool clearTarget(const QString &relative, const QString &name, QString &path);
     bool copyHardLink(const QString &relative, const QString &targetName, const QString &name);
     bool makeSymLink(const QString &relative, const QString &target, const QString &name);
     bool checkLinks(ArchiveExtractor::Result &result);
@@ -190,6 +193,20 @@ bool Unpacking::writeFile(archive *a, archive_entry *entry, const QString &relat
     return true;
 }
 
+bool Unpacking::clearTarget(const QString &relative, const QString &name, QString &path)
+{
+    const int slash = relative.lastIndexOf(u'/');
+    if (slash > 0 && !makeFolder(relative.left(slash), name))
+        return false;
+    path = m_root + u'/' + relative;
+    const QFileInfo existing(path);
+    if (existing.isDir() && !existing.isSymLink())
+        return fail(u"压缩包中的条目“%1”与同名文件夹冲突。"_s.arg(name));
+    if ((existing.exists() || existing.isSymLink()) && !QFile::remove(path))
+        return fail(u"无法写入文件：%1"_s.arg(path));
+    return true;
+}
+
 bool Unpacking::copyHardLink(const QString &relative, const QString &targetName, const QString &name)
 {
     QString targetRelative;
@@ -199,15 +216,9 @@ bool Unpacking::copyHardLink(const QString &relative, const QString &targetName,
     const QFileInfo source(m_root + u'/' + targetRelative);
     if (!source.isFile() || !isInside(source.canonicalFilePath(), m_canonicalRoot))
         return fail(u"压缩包中的链接“%1”指向的文件“%2”不在压缩包中。"_s.arg(name, targetName));
-    const int slash = relative.lastIndexOf(u'/');
-    if (slash > 0 && !makeFolder(relative.left(slash), name))
+    QString path;
+    if (!clearTarget(relative, name, path))
         return false;
-    const QString path = m_root + u'/' + relative;
-    const QFileInfo existing(path);
-    if (existing.isDir() && !existing.isSymLink())
-        return fail(u"压缩包中的条目“%1”与同名文件夹冲突。"_s.arg(name));
-    if ((existing.exists() || existing.isSymLink()) && !QFile::remove(path))
-        return fail(u"无法写入文件：%1"_s.arg(path));
     if (!spend(source.size()))
         return false;
     if (!QFile::copy(source.filePath(), path))
@@ -236,15 +247,9 @@ bool Unpacking::makeSymLink(const QString &relative, const QString &target, cons
             resolved << part;
         }
     }
-    const int slash = relative.lastIndexOf(u'/');
-    if (slash > 0 && !makeFolder(relative.left(slash), name))
+    QString path;
+    if (!clearTarget(relative, name, path))
         return false;
-    const QString path = m_root + u'/' + relative;
-    const QFileInfo existing(path);
-    if (existing.isDir() && !existing.isSymLink())
-        return fail(u"压缩包中的条目“%1”与同名文件夹冲突。"_s.arg(name));
-    if ((existing.exists() || existing.isSymLink()) && !QFile::remove(path))
-        return fail(u"无法写入文件：%1"_s.arg(path));
     if (!QFile::link(target, path))
         return fail(u"无法创建链接：%1"_s.arg(path));
     m_links << relative;
