@@ -144,6 +144,107 @@ bool StandardSetStore::insert(StandardSetRow &row)
     return ok;
 }
 
+bool StandardSetStore::fail()
+{
+    if (m_db)
+        m_error = m_db->lastError();
+    return false;
+}
+
+bool StandardSetStore::update(const StandardSetRow &row)
+{
+    Q_ASSERT(m_db);
+    const QVariant found = m_read.scalar(
+        QStringLiteral(
+            "select count(*) from zl_StandardSet where stse_ManagerInfoID = ? and stse_StandardSetID = ?"),
+        {row.nodeId.toUpper(), row.id.toUpper()});
+    if (!found.isValid())
+        return fail();
+    if (found.toInt() == 0) {
+        m_error = QStringLiteral("该行学习数据已不存在");
+        return false;
+    }
+    const bool ok = m_db->execute(
+        QStringLiteral(
+            "update zl_StandardSet set stse_GroupRow = ?, stse_GroupCol = ?, stse_SheetIndex = ?, "
+            "stse_Row = ?, stse_StartCol = ?, stse_EndCol = ?, stse_GBRate = ?, stse_QBRate = ?, "
+            "stse_ErrRate = ?, stse_GBOver = ?, stse_QBOver = ?, stse_GBHyper = ?, stse_GBUnder = ?, "
+            "stse_QBHyper = ?, stse_QBUnder = ?, stse_Unit = ?, stse_PDRow = ?, stse_PDCol = ? "
+            "where stse_ManagerInfoID = ? and stse_StandardSetID = ?"),
+        {bound(row.groupRow), bound(row.groupCol), bound(row.sheet),     bound(row.row),
+         bound(row.startCol), bound(row.endCol),   bound(row.gbRate),    bound(row.qbRate),
+         bound(row.errRate),  bound(row.gbOver),   bound(row.qbOver),    bound(row.gbHyper),
+         bound(row.gbUnder),  bound(row.qbHyper),  bound(row.qbUnder),   bound(row.unit),
+         bound(row.pdRow),    bound(row.pdCol),    row.nodeId.toUpper(), row.id.toUpper()});
+    return ok || fail();
+}
+
+bool StandardSetStore::remove(const QString &nodeId, const QString &id)
+{
+    Q_ASSERT(m_db);
+    return m_db->execute(
+               QStringLiteral(
+                   "delete from zl_StandardSet where stse_ManagerInfoID = ? and stse_StandardSetID = ?"),
+               {nodeId.toUpper(), id.toUpper()}) ||
+           fail();
+}
+
+bool StandardSetStore::setGroupPosition(const QString &nodeId, const QStringList &ids, int row, int col)
+{
+    Q_ASSERT(m_db);
+    if (ids.isEmpty())
+        return true;
+    QStringList marks;
+    QVariantList params{row, col, nodeId.toUpper()};
+    for (const QString &id : ids) {
+        marks << QStringLiteral("?");
+        params << id.toUpper();
+    }
+    return m_db->execute(QStringLiteral("update zl_StandardSet set stse_GroupRow = ?, stse_GroupCol = ? "
+                                        "where stse_ManagerInfoID = ? and stse_StandardSetID in (%1)")
+                             .arg(marks.join(u',')),
+                         params) ||
+           fail();
+}
+
+bool StandardSetStore::renumber(const QString &nodeId, const QStringList &ids)
+{
+    Q_ASSERT(m_db);
+    DbTransaction transaction(*m_db);
+    if (!transaction.isActive())
+        return fail();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (!m_db->execute(QStringLiteral("update zl_StandardSet set stse_Iorder = ? "
+                                          "where stse_ManagerInfoID = ? and stse_StandardSetID = ?"),
+                           {int(i + 1), nodeId.toUpper(), ids.at(i).toUpper()}))
+            return fail();
+    return transaction.commit() || fail();
+}
+
+bool StandardSetStore::replaceAll(const QString &nodeId, QList<StandardSetRow> &rows)
+{
+    Q_ASSERT(m_db);
+    QList<StandardSetRow> stored = rows;
+    DbTransaction transaction(*m_db);
+    if (!transaction.isActive())
+        return fail();
+    if (!m_db->execute(QStringLiteral("delete from zl_StandardSet where stse_ManagerInfoID = ?"),
+                       {nodeId.toUpper()}))
+        return fail();
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        StandardSetRow &row = stored[i];
+        row.id = ShellUtils::newId();
+        row.nodeId = nodeId.toUpper();
+        row.order = int(i + 1);
+        if (!insert(row))
+            return false;
+    }
+    if (!transaction.commit())
+        return fail();
+    rows = stored;
+    return true;
+}
+
 bool StandardSetStore::isGB(const QString &nodeId) const
 {
     const QVariant value =

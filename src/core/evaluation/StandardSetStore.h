@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +32,17 @@ public:
     bool partyRows(const QString &nodeId, Party party, QList<StandardSetRow> &rows) const;
     // Stores a new row as given (a row without identity gets a new one, written back into `row`).
     bool insert(StandardSetRow &row);
+    // Writes back every value of the row but its order (found by node and identity). False, with
+    // nothing written, when the row is no longer there or the statement fails.
+    bool update(const StandardSetRow &row);
+    bool remove(const QString &nodeId, const QString &id);
+    // The group switch cell of several rows, in one statement.
+    bool setGroupPosition(const QString &nodeId, const QStringList &ids, int row, int col);
+    // Every row named gets its place in `ids` (from 1) as its order; all or nothing.
+    bool renumber(const QString &nodeId, const QStringList &ids);
+    // Replaces every row of the node by `rows` (each gets a new identity and its place as order,
+    // written back into `rows`); all or nothing, so a failure leaves the node's rows as they were.
+    bool replaceAll(const QString &nodeId, QList<StandardSetRow> &rows);
 
     // The node's standard switch: true = GB. A node that cannot be read counts as GB.
     bool isGB(const QString &nodeId) const;
@@ -38,6 +50,7 @@ public:
 
 private:
     bool read(const QString &sql, const QVariantList &params, QList<StandardSetRow> &rows) const;
+    bool fail();
 
     DbConnection *m_db = nullptr;
     const DbConnection &m_read;

@@ -113,6 +113,17 @@ bool DataPacket::hasField(const QString &name) const
     return false;
 }
 
+QString DataPacket::value(const Row &row, const QString &name)
+{
+    const auto exact = row.constFind(name);
+    if (exact != row.cend())
+        return exact.value();
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QString();
+}
+
 QString DataPacket::decodeUndeclared(const QByteArray &bytes)
 {
     if (auto text = decodeStrictly(bytes, "UTF-8"))

@@ -37,6 +37,8 @@ public:
     QList<Row> rows;
 
     bool hasField(const QString &name) const;
+    // A row's value of a field by name, whatever case the producer used; empty when absent.
+    static QString value(const Row &row, const QString &name);
 
     bool parse(const QByteArray &bytes, QString *error = nullptr);
     bool read(const QString &path, QString *error = nullptr);

@@ -12,15 +12,6 @@ namespace {
 const QStringList FieldNames{QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name"),
                              QStringLiteral("Value"), QStringLiteral("AutoRefresh")};
 
-// A field of the row by name, whatever case the producer used.
-QString column(const DataPacket::Row &row, const QString &name)
-{
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return QString();
-}
-
 } // namespace
 
 bool PrinFile::write(const QString &path, const QList<ProjectField> &fields, QString *error)
@@ -53,9 +44,9 @@ bool PrinFile::read(const QString &path, QList<ProjectField> &fields, QString *e
     QList<ProjectField> read;
     for (const DataPacket::Row &row : std::as_const(packet.rows)) {
         ProjectField field;
-        field.id = column(row, QStringLiteral("ID")).trimmed().remove(u'{').remove(u'}').toUpper();
-        field.name = column(row, QStringLiteral("Name"));
-        field.value = column(row, QStringLiteral("Value"));
+        field.id = DataPacket::value(row, QStringLiteral("ID")).trimmed().remove(u'{').remove(u'}').toUpper();
+        field.name = DataPacket::value(row, QStringLiteral("Name"));
+        field.value = DataPacket::value(row, QStringLiteral("Value"));
         // The identifiers become library keys: anything but a GUID is refused.
         if (!guid.match(field.id).hasMatch()) {
             if (error)

@@ -14,6 +14,7 @@
 #include "gui/frame/LibraryCommandHandler.h"
 #include "gui/frame/MainCommands.h"
 #include "gui/frame/NumberingCommandHandler.h"
+#include "gui/frame/StudyDataCommandHandler.h"
 #include "gui/frame/OnlineCommandHandler.h"
 #include "gui/frame/ProjectCommandHandler.h"
 #include "gui/frame/SealCommandHandler.h"
@@ -74,6 +75,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     new SealCommandHandler(*this); // owned by the window
     new NumberingCommandHandler(*this); // owned by the window
     m_generationHandler = new GenerationCommandHandler(*this);
+    new StudyDataCommandHandler(*this); // owned by the window
     m_recordsHandler = new RecordsCommandHandler(*this);
     m_techDocsHandler = new TechDocsCommandHandler(*this);
     new ForeignImportHandler(*this);
