@@ -8,6 +8,7 @@
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookCodec.h"
 #include "gui/evaluation/TStudyDataDlg.h"
+#include "gui/frame/GenerationCommandHandler.h"
 #include "gui/frame/TmainDlg.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/table/TEditCellDlg.h"
@@ -210,6 +211,12 @@ TEST_F(StudyDataWindowTest, OpensOnALotTableAndItsCommandsAgreeWithTheStore)
     click(dialog, "act_PDCell");
     EXPECT_EQ(generate.size(), 1);
     EXPECT_EQ(evaluate.size(), 1);
+    // The buttons run the ribbon's commands on the shown table: under 企标 (bounds 0) every
+    // measured cell gets "0", and the lot gets its verdict.
+    EXPECT_EQ(window->document().workbook().cell(0, 3, 6).text, u"0"_s);
+    EXPECT_EQ(window->document().workbook().cell(0, 12, 8).text, u"0"_s);
+    ASSERT_EQ(main->generationHandler().lastResult().verdicts.size(), 1);
+    EXPECT_TRUE(main->generationHandler().lastResult().error.isEmpty());
 
     // Following the shown node; reopening resets the rates without touching the lines.
     window->tree()->focusNode(DirId);
