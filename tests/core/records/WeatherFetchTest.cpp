@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -133,7 +135,12 @@ TEST_F(WeatherFetchTest, FailuresStopWithTheMessageAndKeepTheDaysBefore)
         EXPECT_FALSE(result.detail.isEmpty());
         EXPECT_EQ(savedFiles().size(), c.savedBefore);
         EXPECT_EQ(result.savedPaths.size(), c.savedBefore);
-        EXPECT_EQ(server.requests().size(), c.badDay + 1) << "nothing is asked after the failure";
+        // The network layer may send a request again on a dropped connection; what matters is that
+        // no later day is asked for after the failure.
+        int lastDay = -1;
+        for (const QByteArray &request : server.requests())
+            lastDay = std::max(lastDay, request.mid(request.lastIndexOf("day=") + 4).toInt());
+        EXPECT_EQ(lastDay, c.badDay) << "nothing is asked after the failure";
     }
 }
 
