@@ -1,4 +1,5 @@
 // Verbs on bindings and libraries: show, project-info, autobind, library.
+#include "CliNodes.h"
 #include "CliPrompter.h"
 #include "CliVerb.h"
 #include "WorkbookDump.h"
@@ -39,26 +40,6 @@ bool openProject(ProjectSession &session, const QString &file, CliPrompter &prom
     return session.open(file, prompter) == ProjectSession::OpenStatus::Opened;
 }
 
-// Shows the node in the document as the editor does; false after saying why.
-bool showNode(ProjectDocument &document, const QString &node, CliIo &io)
-{
-    const QString id = NodeStore(document.session().connection()).resolve(node);
-    if (id.isEmpty()) {
-        io.err(u"no such node: "_s + node + u'\n');
-        return false;
-    }
-    switch (document.show(id)) {
-    case ProjectDocument::Show::Shown:
-        return true;
-    case ProjectDocument::Show::Unreadable:
-        io.err(u"the node's table cannot be read: "_s + document.decodeError() + u'\n');
-        return false;
-    default:
-        io.err(u"not a template or table: "_s + node + u'\n');
-        return false;
-    }
-}
-
 int runShow(const QStringList &args, const QString &programDir, CliIo &io)
 {
     QStringList files;
@@ -86,7 +67,7 @@ int runShow(const QStringList &args, const QString &programDir, CliIo &io)
     if (!openProject(session, files.at(0), prompter, io))
         return ExitFailure;
     ProjectDocument document(session);
-    if (!showNode(document, files.at(1), io))
+    if (!CliNodes::show(document, files.at(1), io))
         return ExitFailure;
     if (document.workbook().sheetCount() == 0) {
         io.err(u"the node's table has no sheets: "_s + files.at(1) + u'\n');
@@ -192,7 +173,7 @@ int runAutobind(const QStringList &args, const QString &programDir, CliIo &io)
     if (!openProject(session, args.at(0), prompter, io))
         return ExitFailure;
     ProjectDocument document(session);
-    if (!showNode(document, args.at(1), io))
+    if (!CliNodes::show(document, args.at(1), io))
         return ExitFailure;
     const CellBindings::AutoResult result =
         CellBindings::autoBindLabels(session.connection(), document.workbook(), document.nodeId(), fields,

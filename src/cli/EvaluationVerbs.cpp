@@ -1,5 +1,6 @@
 // Verbs of the lot evaluation: generate (measured values for a table, then its verdicts) and
 // evaluate (the verdicts of whatever values the table holds).
+#include "CliNodes.h"
 #include "CliPrompter.h"
 #include "CliVerb.h"
 
@@ -37,21 +38,7 @@ bool showTable(ProjectSession &session, ProjectDocument &document, const QString
     }
     if (session.open(file, prompter) != ProjectSession::OpenStatus::Opened)
         return false;
-    const QString id = NodeStore(session.connection()).resolve(node);
-    if (id.isEmpty()) {
-        io.err(u"no such node: "_s + node + u'\n');
-        return false;
-    }
-    switch (document.show(id)) {
-    case ProjectDocument::Show::Shown:
-        return true;
-    case ProjectDocument::Show::Unreadable:
-        io.err(u"the node's table cannot be read: "_s + document.decodeError() + u'\n');
-        return false;
-    default:
-        io.err(u"not a template or table: "_s + node + u'\n');
-        return false;
-    }
+    return CliNodes::show(document, node, io);
 }
 
 QString report(const GenerationRun::Result &result, ProjectDocument &document)

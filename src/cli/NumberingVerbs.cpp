@@ -1,5 +1,6 @@
 // The numbering verb: lists a template's or table's numbering runs (and, for a table, the number
 // it shows and the text of every number cell), or replaces them as the numbering dialog's 保存.
+#include "CliNodes.h"
 #include "CliPrompter.h"
 #include "CliVerb.h"
 
@@ -130,22 +131,6 @@ int list(const DbConnection &db, const NodeRow &node, bool json, CliIo &io)
     return ExitOk;
 }
 
-std::optional<NodeRow> numberedNode(const DbConnection &db, const QString &name, CliIo &io)
-{
-    const NodeStore store(db);
-    const QString id = store.resolve(name);
-    const std::optional<NodeRow> node = id.isEmpty() ? std::nullopt : store.row(id);
-    if (!node) {
-        io.err(QStringLiteral("no such node: ") + name + u'\n');
-        return std::nullopt;
-    }
-    if (node->kind != NodeKind::Template && node->kind != NodeKind::Table) {
-        io.err(QStringLiteral("not a template or table: ") + name + u'\n');
-        return std::nullopt;
-    }
-    return node;
-}
-
 int runNumbering(const QStringList &args, const QString &programDir, CliIo &io)
 {
     NumberingArgs a;
@@ -163,7 +148,7 @@ int runNumbering(const QStringList &args, const QString &programDir, CliIo &io)
             io.err(QStringLiteral("文件格式不正确\n"));
             return ExitFailure;
         }
-        const std::optional<NodeRow> node = numberedNode(db, a.node, io);
+        const std::optional<NodeRow> node = CliNodes::templateOrTable(db, a.node, io);
         return node ? list(db, *node, a.json, io) : ExitFailure;
     }
 
@@ -172,7 +157,7 @@ int runNumbering(const QStringList &args, const QString &programDir, CliIo &io)
     ProjectSession session(settings.tempDir());
     if (session.open(a.file, prompter) != ProjectSession::OpenStatus::Opened)
         return ExitFailure;
-    const std::optional<NodeRow> node = numberedNode(session.connection(), a.node, io);
+    const std::optional<NodeRow> node = CliNodes::templateOrTable(session.connection(), a.node, io);
     if (!node)
         return ExitFailure;
     QString error;

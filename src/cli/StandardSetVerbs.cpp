@@ -1,5 +1,6 @@
 // The stse verb: a template's or table's standard set to and from a ".stse" file, as the standard
 // set window's 导出数据 and 导入数据 do.
+#include "CliNodes.h"
 #include "CliPrompter.h"
 #include "CliVerb.h"
 
@@ -21,22 +22,6 @@ namespace {
 
 const QString Usage = QStringLiteral("stse export FILE NODE OUT.stse | stse import FILE NODE IN.stse");
 
-std::optional<NodeRow> setNode(const DbConnection &db, const QString &name, CliIo &io)
-{
-    const NodeStore store(db);
-    const QString id = store.resolve(name);
-    const std::optional<NodeRow> node = id.isEmpty() ? std::nullopt : store.row(id);
-    if (!node) {
-        io.err(QStringLiteral("no such node: ") + name + u'\n');
-        return std::nullopt;
-    }
-    if (node->kind != NodeKind::Template && node->kind != NodeKind::Table) {
-        io.err(QStringLiteral("not a template or table: ") + name + u'\n');
-        return std::nullopt;
-    }
-    return node;
-}
-
 int exportSet(const QString &file, const QString &name, QString out, CliIo &io)
 {
     DbConnection db;
@@ -44,7 +29,7 @@ int exportSet(const QString &file, const QString &name, QString out, CliIo &io)
         io.err(QStringLiteral("文件格式不正确\n"));
         return ExitFailure;
     }
-    const std::optional<NodeRow> node = setNode(db, name, io);
+    const std::optional<NodeRow> node = CliNodes::templateOrTable(db, name, io);
     if (!node)
         return ExitFailure;
     StandardSetLines lines(db);
@@ -75,7 +60,7 @@ int importSet(const QString &file, const QString &name, const QString &in, const
     ProjectSession session(settings.tempDir());
     if (session.open(file, prompter) != ProjectSession::OpenStatus::Opened)
         return ExitFailure;
-    const std::optional<NodeRow> node = setNode(session.connection(), name, io);
+    const std::optional<NodeRow> node = CliNodes::templateOrTable(session.connection(), name, io);
     if (!node)
         return ExitFailure;
     StandardSetLines lines(session.connection());
