@@ -99,7 +99,7 @@ TEST_F(GenerationWindowTest, GenerateFillsTheLotTableAndWritesTheVerdict)
         << document.isEditable() << " active " << (main->activeProjectWindow() == window) << " picture "
         << QFile::exists(dir.filePath(u"特殊图片/triangle.bmp"_s)) << " error " << result.error.toStdString()
         << " told " << prompter.all().join(u'|').toStdString();
-    const LotVerdict &verdict = result.verdicts.first();
+    const LotVerdict verdict = result.verdicts.first(); // a copy: the next run replaces the result
     EXPECT_EQ(verdict.party, Party::Construction);
     EXPECT_EQ(workbook.cell(verdict.sheet, verdict.col, verdict.row).text, verdict.verdict);
     EXPECT_TRUE(verdict.verdict == LotEvaluator::Pass || verdict.verdict == LotEvaluator::Fail);
