@@ -17,18 +17,6 @@ const QString Columns = QStringLiteral(
     "stse_GBHyper, stse_GBUnder, stse_QBHyper, stse_QBUnder, stse_Unit, stse_PDRow, stse_PDCol "
     "from zl_StandardSet ");
 
-std::optional<int> intAt(const QSqlQuery &query, int column)
-{
-    const QVariant value = query.value(column);
-    if (value.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return qRound(number);
-}
-
 std::optional<double> doubleAt(const QSqlQuery &query, int column)
 {
     const QVariant value = query.value(column);
@@ -39,6 +27,13 @@ std::optional<double> doubleAt(const QSqlQuery &query, int column)
     if (!ok)
         return std::nullopt;
     return number;
+}
+
+// Whole-number columns may hold a fraction written by another program; it reads rounded.
+std::optional<int> intAt(const QSqlQuery &query, int column)
+{
+    const std::optional<double> number = doubleAt(query, column);
+    return number ? std::optional<int>(qRound(*number)) : std::nullopt;
 }
 
 template <typename T> QVariant bound(const std::optional<T> &value)
