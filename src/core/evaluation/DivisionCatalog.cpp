@@ -79,7 +79,9 @@ QList<CatalogEntry> DivisionCatalog::entriesUnder(CatalogLevel level, const QStr
                             .arg(idColumn(level), orderColumn(level), code, nameColumn(level), table(level));
     QList<CatalogEntry> list;
     QSqlQuery query;
-    if (!m_db.select(query, sql, {prefix, prefix}))
+    // A null text would bind as NULL and match nothing; the empty prefix holds every code.
+    const QString text = prefix.isNull() ? QStringLiteral("") : prefix;
+    if (!m_db.select(query, sql, {text, text}))
         return list;
     while (query.next())
         list.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toString(),

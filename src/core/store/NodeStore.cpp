@@ -517,4 +517,30 @@ bool NodeStore::syncResultNames()
         {});
 }
 
+std::optional<NodeRow> NodeStore::markedTemplate(TemplateMark mark) const
+{
+    QList<NodeRow> rows;
+    if (!readRows(m_read,
+                  SelectRow + QStringLiteral("where main_Type = ? and main_Flag = ? and ") + Visible +
+                      QStringLiteral(" order by main_IdxCode"),
+                  {storedNodeKind(NodeKind::Template), int(mark)}, rows) ||
+        rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+bool NodeStore::markTemplate(const QString &templateId, TemplateMark mark)
+{
+    return clearTemplateMark(mark) &&
+           write(QStringLiteral("update zl_ManagerInfo set main_Flag = ? where main_ManagerInfoID = ?"),
+                 {int(mark), templateId.toUpper()});
+}
+
+bool NodeStore::clearTemplateMark(TemplateMark mark)
+{
+    return write(
+        QStringLiteral("update zl_ManagerInfo set main_Flag = 0 where main_Type = ? and main_Flag = ?"),
+        {storedNodeKind(NodeKind::Template), int(mark)});
+}
+
 } // namespace tessel

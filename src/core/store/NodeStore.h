@@ -126,6 +126,17 @@ public:
     // Result rows (`zl_PdResult`) follow renamed nodes.
     bool syncResultNames();
 
+    // ---- Record-template marks (main_Flag on template nodes) -------------------------------------
+    // 1 marks the sub-item record template, 2 the statistics template, 3 the report-form template;
+    // each mark is held by one template at most.
+    enum TemplateMark { SubItemRecord = 1, Statistics = 2, ReportForm = 3 };
+    // The visible template carrying the mark (the first in position-code order).
+    std::optional<NodeRow> markedTemplate(TemplateMark mark) const;
+    // Moves the mark to `templateId`: every other template loses it; the other marks stay.
+    bool markTemplate(const QString &templateId, TemplateMark mark);
+    // No template carries the mark any more.
+    bool clearTemplateMark(TemplateMark mark);
+
 private:
     bool write(const QString &sql, const QVariantList &params);
 
