@@ -329,7 +329,10 @@ bool TemplateProjectBuilder::writeForm(const QJsonObject &entry, const Node &nod
             return fail(error, m_db->lastError());
     }
     const QJsonObject settings = description.value("settings"_L1).toObject();
-    if (!settings.isEmpty() && !writeSettingsRow(node.id, settings, error))
+    // A table without an owner column holds the project's one row: only the marked template
+    // writes it (a variant placed beside it keeps its settings in the source for the user).
+    const bool ownedRow = !settingsTables().value(settings.value("table"_L1).toString()).isEmpty();
+    if (!settings.isEmpty() && (ownedRow || flag != 0) && !writeSettingsRow(node.id, settings, error))
         return false;
     return true;
 }

@@ -182,6 +182,14 @@ QStringList NodeStore::visibleTableCodes() const
         m_read, QStringLiteral("select main_IdxCode from zl_ManagerInfo where main_Type = 2 and ") + Visible);
 }
 
+bool NodeStore::lotTables(QList<NodeRow> &rows) const
+{
+    return readRows(m_read,
+                    SelectRow + QStringLiteral("where main_Type = ? and coalesce(main_Flag, 0) not in (1, 2) and ") +
+                        Visible + OrderByCode,
+                    {storedNodeKind(NodeKind::Table)}, rows);
+}
+
 QList<NodeRow> NodeStore::below(const QString &idxCode, bool withHidden) const
 {
     QList<NodeRow> rows;

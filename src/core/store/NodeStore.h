@@ -50,6 +50,9 @@ public:
     bool rowsWithCodes(const QSet<QString> &codes, QList<NodeRow> &rows) const;
     // Codes of the visible tables.
     QStringList visibleTableCodes() const;
+    // The lot tables that division records count: visible tables that are no generated sub-item
+    // or statistics record (main_Flag neither 1 nor 2). False when the table cannot be read.
+    bool lotTables(QList<NodeRow> &rows) const;
     // Visible tables last edited on a day from `from` to `to` (both included; a stored time of day
     // stays inside its day), each with its main_EditDate as stored; newest first or in code order.
     enum class EditOrder { NewestFirst, ByCode };

@@ -53,7 +53,8 @@ public:
     // The caller reloads the document it shows.
     static TreeEditResult refillFromTemplate(DbConnection &db, const QString &tableId);
 
-private:
+    // A table `name` copied from `sourceId` as the last child of `parentId` (a generated record
+    // goes under its own parent), in its own transaction, nested in the caller's when there is one.
     static TreeEditResult makeTable(DbConnection &db, const QString &sourceId, const QString &parentId,
                                     const QString &name, const QDate &today);
 };

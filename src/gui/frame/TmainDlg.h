@@ -13,6 +13,7 @@ class QMdiSubWindow;
 
 namespace tessel {
 
+class DivisionCommandHandler;
 class EditorCommandHandler;
 class ExchangeCommandHandler;
 class GenerationCommandHandler;
@@ -59,6 +60,7 @@ public:
     RecoveryHandler &recoveryHandler() const { return *m_recoveryHandler; }
     ExchangeCommandHandler &exchangeHandler() const { return *m_exchangeHandler; }
     GenerationCommandHandler &generationHandler() const { return *m_generationHandler; }
+    DivisionCommandHandler &divisionHandler() const { return *m_divisionHandler; }
     TSystemInfo &windowRegistry() { return m_registry; }
     QAction *action(const QString &name) const;
     QString statusText(int panel) const;
@@ -110,6 +112,7 @@ private:
     RecoveryHandler *m_recoveryHandler = nullptr;
     ExchangeCommandHandler *m_exchangeHandler = nullptr;
     GenerationCommandHandler *m_generationHandler = nullptr;
+    DivisionCommandHandler *m_divisionHandler = nullptr;
     OpenRequestServer *m_endpoint = nullptr;
     QString m_endpointName;
     QMetaObject::Connection m_idle;

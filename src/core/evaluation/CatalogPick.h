@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace tessel {
+
+struct CatalogPick
+{
+    int kind;
+    QString code;
+    QString name;
+};
+
+} // namespace tessel
