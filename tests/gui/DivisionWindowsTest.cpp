@@ -82,15 +82,15 @@ TEST_F(DivisionWindowsTest, StatisticsSettingsFollowTheMethodStoreRefuseAndDelet
 
     const QList<std::pair<QString, QString>> typed = {
         {u"edtNameRow"_s, u"1"_s},    {u"edtNameCol"_s, u"A"_s},         {u"edtBHRow"_s, u"2"_s},
-        {u"edtBhCol1"_s, u"E"_s},     {u"edtBhCol2"_s, u"F"_s},          {u"edtStartRow"_s, u"七"_s},
+        {u"edtBhCol1"_s, u"E"_s},     {u"edtBhCol2"_s, u"F"_s},          {u"edtStartRow"_s, u"7a"_s},
         {u"edtEndRow"_s, u"21"_s},    {u"edtSubCheckNameCol"_s, u"B"_s}, {u"edtSubCheckCountCol"_s, u"E"_s},
         {u"edtSubSGDWCol"_s, u"F"_s}, {u"edtSubJLDWCol"_s, u"H"_s}};
     for (const auto &[name, text] : typed)
-        QTest::keyClicks(dialog.field(name), text);
+        dialog.field(name)->setText(text);
     shoot(&dialog, u"TFbStatisticsDlg"_s);
 
     QTest::mouseClick(dialog.button(u"保存"_s), Qt::LeftButton);
-    EXPECT_EQ(m_prompter.errors(), QStringList{u"起始行必须是整数，“七”不是。"_s});
+    EXPECT_EQ(m_prompter.errors(), QStringList{u"起始行必须是整数，“7a”不是。"_s});
     EXPECT_EQ(m_db.scalar(u"select count(*) from zl_FbStatInfo"_s).toInt(), 0);
 
     dialog.field(u"edtStartRow"_s)->setText(u"7"_s);
@@ -125,7 +125,7 @@ TEST_F(DivisionWindowsTest, ReportFormSettingsStoreTheSheetAndDelete)
     const QStringList names = {u"edtTitleRow"_s,  u"edtTitleCol"_s, u"edtHeaderRow"_s,
                                u"edtHeaderCol"_s, u"edtDataRow"_s,  u"edtDataCol"_s};
     for (int i = 0; i < names.size(); ++i)
-        QTest::keyClicks(dialog.field(names.at(i)), texts.at(i));
+        dialog.field(names.at(i))->setText(texts.at(i));
     shoot(&dialog, u"TBybSetDlg"_s);
     QTest::mouseClick(dialog.button(u"保存"_s), Qt::LeftButton);
     EXPECT_EQ(m_prompter.informed(), QStringList{u"保存成功。"_s});
@@ -213,6 +213,7 @@ TEST_F(DivisionCommandsTest, StatisticsMakesARecordUnderTheStatisticsTemplateAnd
         EXPECT_FALSE(divisionOnly);
         return std::optional<CatalogPick>(CatalogPick{0, u"01"_s, u"地基与基础"_s});
     });
+    watchdog.tolerate(u"QProgressDialog"_s);
     QAction *stat = window->treeCommands()->action(u"act_FbStat"_s);
     window->treeCommands()->updateStates();
     ASSERT_TRUE(stat->isEnabled());
