@@ -153,8 +153,9 @@ QString render(const QList<Token> &tokens, const QDateTime &moment, double seria
     const QDate date = moment.date();
     const QTime time = moment.time();
     auto padded = [figures](int value, int width) {
-        if (figures != 0)
-            return ChineseNumerals::reading(value, figures);
+        if (figures != 0) // a two-figure field keeps its leading nought: 一时〇五分
+            return (width >= 2 && value < 10 ? ChineseNumerals::figures(u"0"_s, figures) : QString()) +
+                   ChineseNumerals::reading(value, figures);
         return QString::number(value).rightJustified(width, u'0');
     };
     QString out;

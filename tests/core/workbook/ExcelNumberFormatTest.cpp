@@ -70,7 +70,7 @@ TEST(ExcelNumberFormat, chineseNumeralFormats)
     };
     const Case cases[] = {
         {45423, u"[DBNum1][$-804]yyyy\"年\"m\"月\"d\"日\""_s, u"二〇二四年五月十一日"_s},
-        {45107, u"[DBNum1]yyyy\"年\"mm\"月\"dd\"日\""_s, u"二〇二三年六月三十日"_s},
+        {45107, u"[DBNum1]yyyy\"年\"mm\"月\"dd\"日\""_s, u"二〇二三年〇六月三十日"_s},
         {45423, u"[DBNum2]yyyy\"年\"m\"月\"d\"日\""_s, u"贰零贰肆年伍月壹拾壹日"_s},
         {0, u"[DBNum1]G/通用格式"_s, u"〇"_s},
         {15, u"[DBNum1]General"_s, u"十五"_s},
