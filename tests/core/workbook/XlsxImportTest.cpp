@@ -395,6 +395,6 @@ TEST(XlsxImport, leavesOversizedMergesOutAndRefusesTooManyMerges)
     data = WorkbookData::newWorkbook();
     const WorkbookData before = data;
     EXPECT_FALSE(XlsxImporter::read(package(u"many.xlsx"_s, many), &data, &error));
-    EXPECT_TRUE(error.contains(u"more than 20000 merged ranges"_s)) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"合并区域超过 20000 个"_s)) << error.toStdString();
     EXPECT_EQ(data, before);
 }
