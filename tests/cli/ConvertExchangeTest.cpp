@@ -118,13 +118,13 @@ TEST(ConvertExchange, refusedFilesFailWithTheReason)
     const CliRunner::Result encrypted =
         cli(home, {u"convert"_s, corpus("xls/poi-xor-encryption-abc.xls"), target});
     EXPECT_EQ(encrypted.exitCode, 1);
-    EXPECT_TRUE(encrypted.err.contains(u"encrypted"_s)) << encrypted.err.toStdString();
+    EXPECT_TRUE(encrypted.err.contains(u"密码保护"_s)) << encrypted.err.toStdString();
     EXPECT_FALSE(QFile::exists(target));
 
     const QString fake = home.write(u"fake.xlsx"_s, "not a workbook");
     const CliRunner::Result broken = cli(home, {u"convert"_s, fake, target});
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_FALSE(broken.err.isEmpty());
+    EXPECT_TRUE(broken.err.contains(u"“fake.xlsx”不是Excel工作簿"_s)) << broken.err.toStdString();
 }
 
 TEST(ConvertExchange, ManyFilesInOneRunKeepTheirNamesAndReportTheBadOne)

@@ -120,7 +120,7 @@ bool buildSheet(const BiffWorkbookReader &records, const BiffWorkbookReader::She
     }
     *cellBudget -= cells.size();
     if (*cellBudget < 0) {
-        *error = u"the workbook holds more than %1 cells"_s.arg(WorkbookData::MaxCells);
+        *error = WorkbookData::tooManyCellsReason();
         return false;
     }
     for (const CellRange &merge : std::as_const(merges)) {

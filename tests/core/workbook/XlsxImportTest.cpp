@@ -350,7 +350,7 @@ TEST(ExcelImport, picksTheReaderByContentAndRefusesEncryptedPackages)
     file.write(cfb);
     file.close();
     EXPECT_FALSE(ExcelImporter::read(encrypted, &data, &error));
-    EXPECT_TRUE(error.contains(u"encrypted"_s)) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"密码保护"_s)) << error.toStdString();
 }
 
 // A merge over millions of empty cells is left out with a note; more merges than a sheet may hold
