@@ -39,11 +39,10 @@ private:
 
 QString line(const SubItemEvaluation::Result &result)
 {
-    return u"%1 %2\tpages %3\tlots %4\t施工单位 %5\t监理单位 %6\n"_s
-        .arg(result.record.idxCode, result.record.name)
-        .arg(result.pages)
-        .arg(result.lots)
-        .arg(result.construction, result.supervision);
+    // One multi-argument arg(): a "%n" inside a node's name stays text.
+    return u"%1 %2\tpages %3\tlots %4\t施工单位 %5\t监理单位 %6\n"_s.arg(
+        result.record.idxCode, result.record.name, QString::number(result.pages),
+        QString::number(result.lots), result.construction, result.supervision);
 }
 
 bool openProject(ProjectSession &session, const QString &file, Prompter &prompter, CliIo &io)

@@ -1,6 +1,7 @@
 // Sub-item evaluation in the program: the settings window loads and stores the project's row,
 // "分项评定" puts the record first under its lot template and shows it, a record refuses to be
 // evaluated, and "工程自动评定" counts and lists the records in the find window.
+#include "gui/Screenshot.h"
 #include "gui/ShellFixture.h"
 
 #include "content/BuiltContent.h"
@@ -33,14 +34,6 @@ namespace {
 
 // The bundled record template (mark 1) of the civil template.
 const QString RecordTemplate = u"4FF16AEE-AD40-4C9F-9C79-E6675F711F9A"_s;
-
-// With TESSEL_SHOTS set to a folder, windows are saved there as pictures to look at.
-void shot(QWidget *window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("TESSEL_SHOTS");
-    if (!folder.isEmpty())
-        window->grab().save(QDir(folder).filePath(name + u".png"_s));
-}
 
 class SubItemWindowTest : public ShellFixture
 {
@@ -114,7 +107,7 @@ TEST_F(SubItemWindowTest, SettingsWindowLoadsAndStoresTheRow)
     EXPECT_EQ(dialog->field(u"pise_SGDWCheckResultCol"_s)->text(), u"C"_s);
     EXPECT_EQ(dialog->label(u"pise_CheckResultRow"_s)->text(), u"行："_s);
     EXPECT_TRUE(dialog->field(u"pise_BHCol2"_s)->text().isEmpty());
-    shot(dialog, u"TFxPDSetDlg"_s);
+    screenshot(dialog, u"TFxPDSetDlg"_s);
 
     // A column field that names no column stores nothing.
     dialog->field(u"pise_EndRow"_s)->setText(u"20"_s);
@@ -164,7 +157,7 @@ TEST_F(SubItemWindowTest, EvaluationPutsTheRecordFirstAndShowsIt)
     EXPECT_EQ(window->document().workbook().cell(0, 5, 9).text, u"基坑A区"_s);
     EXPECT_TRUE(window->isModified());
     window->resize(1200, 800);
-    shot(window, u"SubItemRecord"_s);
+    screenshot(window, u"SubItemRecord"_s);
 
     // On the record itself: the command asks for the template.
     main->findChild<SubItemCommandHandler *>()->evaluateSubItem();
