@@ -10,7 +10,9 @@
 #include "core/store/NodeStore.h"
 #include "core/store/ProjectSession.h"
 #include "core/tree/DocumentTreeLoader.h"
+#include "core/workbook/PdfTextLayer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -238,20 +240,22 @@ int runPrint(const QStringList &args, const QString &programDir, CliIo &io)
         session.close();
         return reportPrinted(rows, result, io);
     }
-    // Written beside the target and renamed over it: a failed run leaves an old file whole.
-    const QString staged = SafeFile::stagingPath(QFileInfo(pdf).absoluteFilePath());
+    // Written in memory, its text layer mended, then beside the target and renamed over it: a
+    // failed run leaves an old file whole.
+    QBuffer pages;
+    pages.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(staged);
+        QPdfWriter writer(&pages);
         writer.setCreator(QStringLiteral("Tessel"));
         result = BatchPrint::print(session, rows, &writer);
     }
     session.close();
-    if (result.ok && !SafeFile::commit(staged, pdf, &error)) {
+    QByteArray mended;
+    if (result.ok && (!PdfTextLayer::repair(pages.data(), result.drawn, &mended, &error) ||
+                      !SafeFile::write(pdf, mended, SafeFile::Durable, &error))) {
         io.err(error + u'\n');
         return ExitFailure;
     }
-    if (!result.ok)
-        QFile::remove(staged);
     return reportPrinted(rows, result, io);
 }
 

@@ -3,8 +3,10 @@
 #include "core/exchange/OutputWorkbook.h"
 #include "core/shell/Progress.h"
 #include "core/shell/SafeFile.h"
+#include "core/workbook/PdfTextLayer.h"
 #include "core/workbook/PrintJob.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,13 +20,15 @@ namespace tessel {
 
 namespace {
 
-// Adds the outline to the PDF at `source` and writes the result to `target`.
-bool addOutline(const QString &source, const QString &target, const QList<NodeRow> &rows,
-                const QList<int> &firstPage, QString *error)
+// Mends the text layer of the PDF in `pages`, adds the outline and writes the result to `target`.
+bool finishPdf(const QByteArray &pages, const DrawnText &drawn, const QString &target,
+               const QList<NodeRow> &rows, const QList<int> &firstPage, QString *error)
 {
+    PdfTextLayer::quietLibrary();
     try {
         PoDoFo::PdfMemDocument document;
-        document.Load(QFile::encodeName(source).constData());
+        document.LoadFromBuffer(pages.constData(), long(pages.size()));
+        PdfTextLayer::repair(document, drawn);
         PoDoFo::PdfOutlines *outlines = document.GetOutlines(true);
         QList<PoDoFo::PdfOutlineItem *> items(rows.size(), nullptr);
         for (int i = 0; i < rows.size(); ++i) {
@@ -54,11 +58,14 @@ ArchivePdf::Result ArchivePdf::write(ProjectSession &session, const QList<NodeRo
 {
     Result result;
     const QString absolute = QFileInfo(target).absoluteFilePath();
-    const QString pages = SafeFile::stagingPath(absolute);
+    // The pages are written in memory; PoDoFo mends their text layer and adds the outline.
+    QBuffer pages;
+    pages.open(QIODevice::WriteOnly);
+    DrawnText drawn;
     // The first page of each node in the file, -1 when none of it is in.
     QList<int> firstPage(rows.size(), -1);
     {
-        QPdfWriter writer(pages);
+        QPdfWriter writer(&pages);
         writer.setCreator(u"Tessel"_s);
         writer.setTitle(QFileInfo(target).completeBaseName());
         PrintJob job(&writer);
@@ -93,10 +100,10 @@ ArchivePdf::Result ArchivePdf::write(ProjectSession &session, const QList<NodeRo
         const PrintJob::Result finished = job.finish();
         result.pageCount = finished.pageCount;
         if (!finished.ok) {
-            QFile::remove(pages);
             result.error = finished.error;
             return result;
         }
+        drawn = job.drawnText();
     }
     // A level leads to its first table: parents come before children, so walk back.
     for (int i = int(rows.size()) - 1; i >= 0; --i) {
@@ -105,9 +112,7 @@ ArchivePdf::Result ArchivePdf::write(ProjectSession &session, const QList<NodeRo
             firstPage[parent] = firstPage[i];
     }
     const QString outlined = SafeFile::stagingPath(absolute);
-    const bool added = addOutline(pages, outlined, rows, firstPage, &result.error);
-    QFile::remove(pages);
-    if (!added) {
+    if (!finishPdf(pages.data(), drawn, outlined, rows, firstPage, &result.error)) {
         QFile::remove(outlined);
         return result;
     }

@@ -100,6 +100,7 @@ BatchPrint::Result BatchPrint::print(ProjectSession &session, const QList<Row> &
     result.ok = finished.ok;
     result.error = finished.error;
     result.pageCount = finished.pageCount;
+    result.drawn = job.drawnText();
     return result;
 }
 

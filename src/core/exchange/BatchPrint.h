@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/tree/EditedTablesListing.h"
+#include "core/workbook/DrawnText.h"
 
 #include <QDate>
 #include <QList>
@@ -51,6 +52,7 @@ public:
         int printed = 0;   // tables printed
         int pageCount = 0; // pages of the job
         QList<Failure> failed;
+        DrawnText drawn; // the texts printed: a PDF's text layer is mended with them (PdfTextLayer)
     };
 
     static inline const QString ReversedMessage = QStringLiteral("截止日期不能小于起始日期");

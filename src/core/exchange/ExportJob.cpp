@@ -173,7 +173,10 @@ ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &ite
             pending.conversion = std::async(std::launch::deferred, std::move(work));
         }
         inFlight.push_back(std::move(pending));
-        while (int(inFlight.size()) >= jobs)
+        // Loading a table (database, automatic steps) runs here, beside the workers: with room
+        // for only `jobs` tables in flight, a worker sat idle while the next one loaded. Twice as
+        // many keep every worker busy; the files still land in order.
+        while (int(inFlight.size()) >= (jobs > 1 ? 2 * jobs : 1))
             settleOldest();
     }
     while (!inFlight.empty())

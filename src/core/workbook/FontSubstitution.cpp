@@ -85,6 +85,10 @@ QFont FontSubstitution::font(const QString &name, double pointSize, int styleBit
     font.setUnderline(styleBits & CellFormat::Underline);
     font.setStrikeOut(styleBits & CellFormat::StrikeOut);
     font.setKerning(false);
+    // Forms need no ligatures or contextual forms, and glyphs that shaping substitutes (Noto CJK
+    // gives digits after a Latin letter other glyphs) have no character in a PDF's text layer:
+    // "C30" read as "C". Scripts that cannot do without shaping are still shaped.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -1,11 +1,12 @@
 #include "core/workbook/PdfExporter.h"
 
 #include "core/shell/SafeFile.h"
-#include "core/workbook/SheetPrinter.h"
+#include "core/workbook/PdfTextLayer.h"
+#include "core/workbook/PrintJob.h"
 #include "core/workbook/WorkbookData.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QPdfWriter>
 
 using namespace Qt::StringLiterals;
@@ -19,10 +20,13 @@ PdfExporter::Result PdfExporter::write(const QString &path, const WorkbookData &
         result.error = u"no sheet %1 in the workbook"_s.arg(options.sheet);
         return result;
     }
-    const QString staged = SafeFile::stagingPath(path);
-    SheetPrinter::Result printed;
+    // Written in memory first: the text layer is mended before anything reaches the disk.
+    QBuffer pages;
+    pages.open(QIODevice::WriteOnly);
+    PrintJob::Result printed;
+    DrawnText drawn;
     {
-        QPdfWriter writer(staged);
+        QPdfWriter writer(&pages);
         // One device unit is one sheet pixel; the PDF itself is vector output at any zoom.
         writer.setResolution(96);
         writer.setCreator(u"Tessel"_s);
@@ -30,14 +34,20 @@ PdfExporter::Result PdfExporter::write(const QString &path, const WorkbookData &
         QList<int> sheets;
         if (options.sheet >= 0)
             sheets.append(options.sheet);
-        printed = SheetPrinter::print(&writer, data, sheets, options.progress);
+        PrintJob job(&writer);
+        if (!job.add(data, sheets, options.progress, &result.error))
+            return result; // the job ends what it began
+        printed = job.finish();
+        drawn = job.drawnText();
     }
     if (!printed.ok) {
-        QFile::remove(staged);
         result.error = printed.error;
         return result;
     }
-    if (!SafeFile::commit(staged, path)) {
+    QByteArray pdf;
+    if (!PdfTextLayer::repair(pages.data(), drawn, &pdf, &result.error))
+        return result;
+    if (!SafeFile::write(path, pdf, SafeFile::Durable)) {
         result.error = u"无法写入文件“%1”"_s.arg(QDir::toNativeSeparators(path));
         return result;
     }

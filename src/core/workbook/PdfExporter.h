@@ -10,8 +10,9 @@ struct WorkbookData;
 /**
  * Writes a workbook, or one of its sheets, as one PDF file: every page of every printed sheet,
  * laid out by the sheets' print settings, with the fonts embedded (Chinese included, through
- * the font substitution). The file is written beside the target and renamed over it, so a
- * failed export leaves an existing file untouched.
+ * the font substitution) and a text layer that reads as the cells' texts (PdfTextLayer). The
+ * file is written beside the target and renamed over it, so a failed export leaves an existing
+ * file untouched.
  *
  * Bound: only the cells that hold something are printed (SheetExtent), and a sheet of more than
  * SheetPaginator::MaxPages pages fails the export before anything is written; time and file

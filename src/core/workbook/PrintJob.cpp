@@ -83,6 +83,7 @@ bool PrintJob::add(const WorkbookData &data, const QList<int> &sheets, Progress 
             order.append(i);
     }
     SheetPainter sheetPainter(data);
+    sheetPainter.recordText(&m_drawn);
     QList<PlannedPage> plan;
     for (int sheet : std::as_const(order)) {
         if (sheet < 0 || sheet >= data.sheets.size()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/workbook/DrawnText.h"
 #include "core/workbook/PrintSettings.h"
 
 #include <QList>
@@ -47,6 +48,8 @@ public:
              QString *error = nullptr);
     // Pages painted so far (the index the next workbook's first page gets).
     int pageCount() const { return m_pages; }
+    // The texts painted so far; a PDF's text layer is mended with them (PdfTextLayer).
+    const DrawnText &drawnText() const { return m_drawn; }
     // Ends the job; the device's output is complete only after this.
     Result finish();
 
@@ -61,6 +64,7 @@ private:
     bool m_blankSet = false;
     PrintSettings m_blank;
     int m_pages = 0;
+    DrawnText m_drawn;
 };
 
 } // namespace tessel

@@ -2,6 +2,7 @@
 
 #include "core/workbook/BorderEdges.h"
 #include "core/workbook/CellImagePlacement.h"
+#include "core/workbook/DrawnText.h"
 #include "core/workbook/ExcelNumberFormat.h"
 #include "core/workbook/MarkerFills.h"
 #include "core/workbook/WorkbookData.h"
@@ -372,6 +373,8 @@ void SheetPainter::paintText(Context &ctx, const VisualCell &visual) const
     ctx.painter->setFont(font);
     ctx.painter->setPen(color(f.textColor, Qt::black));
     ctx.painter->drawText(rect, flags, text);
+    if (m_drawn)
+        m_drawn->add(text, font);
 }
 
 QRectF SheetPainter::spillRect(const Context &ctx, const VisualCell &visual, double textWidth,

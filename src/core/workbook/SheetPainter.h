@@ -17,6 +17,7 @@ class QPainter;
 namespace tessel {
 
 struct Cell;
+class DrawnText;
 struct WorkbookData;
 
 /**
@@ -67,6 +68,8 @@ public:
     static QString displayText(const Cell &cell);
     // The font a cell's text is drawn with on a device of the given logical DPI.
     QFont cellFont(const Cell &cell, int deviceDpi = 96) const;
+    // Every text painted from now on is added to `drawn` (nullptr: none); it must outlive the painting.
+    void recordText(DrawnText *drawn) { m_drawn = drawn; }
 
 private:
     struct Context;
@@ -91,6 +94,7 @@ private:
     mutable QHash<int, std::shared_ptr<SheetGeometry>> m_geometry;
     mutable QHash<int, QImage> m_images;
     mutable QHash<QString, QFont> m_fontCache;
+    DrawnText *m_drawn = nullptr;
 };
 
 } // namespace tessel

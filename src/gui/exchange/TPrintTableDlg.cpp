@@ -2,6 +2,7 @@
 
 #include "core/shell/Prompter.h"
 #include "core/store/ProjectSession.h"
+#include "core/workbook/PdfTextLayer.h"
 #include "gui/shell/ProgressWindow.h"
 
 #include <QHBoxLayout>
@@ -181,6 +182,13 @@ void TPrintTableDlg::printTicked()
         return;
     ProgressWindow progress(this);
     m_result = BatchPrint::print(*session, ticked, &printer, &progress);
+    // Printed to a PDF file: its text layer is mended like an exported PDF's.
+    QString error;
+    if (m_result.ok && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+        !PdfTextLayer::repairFile(printer.outputFileName(), m_result.drawn, &error)) {
+        m_result.ok = false;
+        m_result.error = error;
+    }
     if (!m_result.ok || !m_result.failed.isEmpty())
         m_prompter.warn(BatchPrint::failureText(m_result));
 }

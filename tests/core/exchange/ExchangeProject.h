@@ -49,15 +49,15 @@ protected:
             session->close();
     }
 
-    // The text of every page of a PDF file.
-    static QStringList pageTexts(const QString &pdf)
+    // The text of every page of a PDF file, its white space made single spaces unless `simplify` is off.
+    static QStringList pageTexts(const QString &pdf, bool simplify = true)
     {
         QPdfDocument doc;
         if (doc.load(pdf) != QPdfDocument::Error::None)
             return {QStringLiteral("<unreadable>")};
         QStringList pages;
         for (int page = 0; page < doc.pageCount(); ++page)
-            pages << doc.getAllText(page).text().simplified();
+            pages << (simplify ? doc.getAllText(page).text().simplified() : doc.getAllText(page).text());
         return pages;
     }
 

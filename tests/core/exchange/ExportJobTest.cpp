@@ -1,6 +1,7 @@
 // Exporting tables to files: names, the folder, the overwrite question and the failure list.
 #include "core/exchange/ExportJob.h"
 #include "ExchangeProject.h"
+#include "core/exchange/ArchivePdf.h"
 #include "core/exchange/ExportChecks.h"
 #include "core/exchange/ExportNaming.h"
 #include "core/store/NodeStore.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace tessel;
 using namespace tessel::test;
@@ -216,6 +218,67 @@ TEST_F(ExportJobTest, ChecksTickTablesAndTheirDescendantsOnly)
     EXPECT_EQ(checks.state(2), -1);
     checks.selectNone();
     EXPECT_TRUE(checks.tickedRows().isEmpty());
+}
+
+// The text layer of both kinds of PDF reads as the cells: Han characters that the font shares with
+// radicals (一 二 土 人), digits after Latin letters, full-width punctuation, on one and two threads.
+class ExportTextLayerTest : public ExchangeProject
+{
+protected:
+    // Every line of every page, trimmed.
+    static QStringList lines(const QString &pdf)
+    {
+        QStringList all;
+        for (const QString &page : pageTexts(pdf, false))
+            for (const QString &line : page.split(QRegularExpression(u"[\r\n]+"_s), Qt::SkipEmptyParts))
+                all << line.trimmed();
+        return all;
+    }
+};
+
+TEST_F(ExportTextLayerTest, OneFilePerTableAndTheArchiveReadAsTheCellTexts)
+{
+    const QStringList texts = {u"一层 土方 C30 2024-05-01"_s, u"二层 人工 HRB400 Φ12"_s,
+                               u"偏差／mm：±5～10"_s};
+    open({{u"001"_s, u"样板工程"_s, 0},
+          {u"001001"_s, u"地基"_s, 0},
+          {u"001001001"_s, u"一"_s, 2, true, {}, document({texts[0]})},
+          {u"001001002"_s, u"二"_s, 2, true, {}, document({texts[1]})},
+          {u"001001003"_s, u"三"_s, 2, true, {}, document({texts[2]})}});
+    QList<NodeRow> rows;
+    ASSERT_TRUE(DocumentTreeLoader::loadWhole(session->connection(), rows));
+    QList<ExportJob::Item> items;
+    QList<int> tables;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == NodeKind::Table) {
+            items.append({rows[i].id, rows[i].name});
+            tables << i;
+        }
+    }
+    ASSERT_EQ(items.size(), 3);
+    for (int jobs : {1, 2}) {
+        const QString out = dir.filePath(u"out%1"_s.arg(jobs));
+        ExportJob::Options options;
+        options.format = Format::Pdf;
+        options.chosenFolder = out;
+        options.topLevelName = u"样板工程"_s;
+        options.jobs = jobs;
+        ScriptedPrompter prompter;
+        const ExportJob::Result result = ExportJob::run(*session, items, options, prompter);
+        ASSERT_EQ(result.written.size(), 3) << ExportJob::failureText(result).toStdString();
+        for (int t = 0; t < 3; ++t) {
+            const QStringList read = lines(result.written[t]);
+            ASSERT_EQ(read.size(), 2) << read.join(u" | "_s).toStdString();
+            EXPECT_TRUE(read[0].startsWith(u"验收部位："_s)) << read[0].toStdString();
+            EXPECT_EQ(read[1], texts[t]) << "jobs " << jobs;
+        }
+    }
+    const QString archive = dir.filePath(u"档案.pdf"_s);
+    const ArchivePdf::Result single = ArchivePdf::write(*session, rows, tables, archive);
+    ASSERT_TRUE(single.ok) << single.error.toStdString();
+    const QStringList read = lines(archive);
+    ASSERT_EQ(read.size(), 6) << read.join(u" | "_s).toStdString();
+    EXPECT_EQ((QStringList{read[1], read[3], read[5]}), texts);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -139,4 +140,38 @@ TEST(PdfExport, emptyWorkbookGivesOneBlankPageAndBadTargetsFailCleanly)
     const PdfExporter::Result bad = PdfExporter::write(dir.filePath(u"bad.pdf"_s), twoSheets(), badSheet);
     EXPECT_FALSE(bad.ok);
     EXPECT_FALSE(QFile::exists(dir.filePath(u"bad.pdf"_s)));
+}
+
+// Copying, searching and extracting text give the cells' texts: Han characters that the fonts
+// share with radicals, digits after Latin letters, full-width punctuation and spaces, in the
+// serif (宋体), sans (黑体) and bold faces.
+TEST(PdfExport, theTextLayerReadsAsTheCellTexts)
+{
+    const QStringList texts = {u"一二三四五 土木工程 人口"_s,     u"混凝土强度 C30 2024-05-01"_s,
+                               u"钢筋 HRB400 第3层 0123456789"_s, u"允许偏差／mm：±5～10"_s,
+                               u"〈附表〉 合格率 95.5%"_s,        u"黑体 一层 二层 Ⅲ"_s};
+    WorkbookData data;
+    data.fonts = {u"宋体"_s, u"黑体"_s};
+    Sheet sheet(u"表"_s, 2, int(texts.size()) + 1);
+    sheet.setColumnWidth(1, 600);
+    for (int row = 1; row <= texts.size(); ++row) {
+        Cell cell;
+        cell.text = texts[row - 1];
+        cell.format.font = row > 3 ? 1 : 0;
+        cell.format.fontSize = 12;
+        cell.format.fontStyle = row == 6 ? CellFormat::Bold : 0;
+        sheet.setCell(1, row, cell);
+    }
+    data.sheets = {sheet};
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"text.pdf"_s);
+    const PdfExporter::Result result = PdfExporter::write(path, data);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    QPdfDocument doc;
+    ASSERT_EQ(doc.load(path), QPdfDocument::Error::None);
+    QStringList lines = doc.getAllText(0).text().split(QRegularExpression(u"[\r\n]+"_s), Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line = line.trimmed();
+    EXPECT_EQ(lines, texts) << lines.join(u" | "_s).toStdString();
 }
