@@ -118,13 +118,13 @@ TEST(ConvertExchange, refusedFilesFailWithTheReason)
     const CliRunner::Result encrypted =
         cli(home, {u"convert"_s, corpus("xls/poi-xor-encryption-abc.xls"), target});
     EXPECT_EQ(encrypted.exitCode, 1);
-    EXPECT_TRUE(encrypted.err.contains(u"encrypted"_s)) << encrypted.err.toStdString();
+    EXPECT_TRUE(encrypted.err.contains(u"密码保护"_s)) << encrypted.err.toStdString();
     EXPECT_FALSE(QFile::exists(target));
 
     const QString fake = home.write(u"fake.xlsx"_s, "not a workbook");
     const CliRunner::Result broken = cli(home, {u"convert"_s, fake, target});
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_FALSE(broken.err.isEmpty());
+    EXPECT_TRUE(broken.err.contains(u"“fake.xlsx”不是Excel工作簿"_s)) << broken.err.toStdString();
 }
 
 TEST(ConvertExchange, ManyFilesInOneRunKeepTheirNamesAndReportTheBadOne)
@@ -163,7 +163,7 @@ TEST(ConvertExchange, theDuplicatedChunkXlsConvertsWithAReport)
         const CliRunner::Result r = cli(home, {u"convert"_s, corpus("xls/poi-61287-dupchunk.xls"), target});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(
-            u"poi-61287-dupchunk.xls: sheet \"第一页\": the merge A1:IV19969 over 5112064 cells was left out"_s))
+            u"poi-61287-dupchunk.xls: 工作表“第一页”：合并区域 A1:IV19969 有 5112064 个单元格"_s))
             << r.err.toStdString();
         EXPECT_LT(QFileInfo(target).size(), 512 * 1024);
     }

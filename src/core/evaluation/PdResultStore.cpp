@@ -32,6 +32,17 @@ bool PdResultStore::record(DbConnection &db, const QString &nodeId, Party party,
                       {nodeId, code, name, capacity, verdict});
 }
 
+bool PdResultStore::write(DbConnection &db, const QString &nodeId, const PdResult &result)
+{
+    DbTransaction transaction(db);
+    return db.execute(QStringLiteral("delete from zl_PdResult where pdre_ManagerInfoID = ?"), {nodeId}) &&
+           db.execute(QStringLiteral("insert into zl_PdResult(pdre_ManagerInfoID, pdre_Code, pdre_Name, "
+                                     "pdre_Amount, pdre_SGDWResult, pdre_JLDWResult) values (?, ?, ?, ?, ?, ?)"),
+                      {nodeId, result.code, result.name, result.amount, result.construction,
+                       result.supervision}) &&
+           transaction.commit();
+}
+
 bool PdResultStore::read(const DbConnection &db, const QString &nodeId, PdResult &result)
 {
     QSqlQuery query;

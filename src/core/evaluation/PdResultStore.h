@@ -30,6 +30,9 @@ public:
     // cannot be read). False with the connection's error when a statement fails.
     static bool record(DbConnection &db, const QString &nodeId, Party party, const QString &verdict,
                        const QString &capacity);
+    // Replaces the node's row whole (a generated record's conclusions). False with the
+    // connection's error when a statement fails.
+    static bool write(DbConnection &db, const QString &nodeId, const PdResult &result);
     // The node's row; false when there is none or it cannot be read.
     static bool read(const DbConnection &db, const QString &nodeId, PdResult &result);
 };

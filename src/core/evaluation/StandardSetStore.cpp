@@ -102,6 +102,19 @@ bool StandardSetStore::partyRows(const QString &nodeId, Party party, QList<Stand
                 {static_cast<int>(party), nodeId.toUpper()}, rows);
 }
 
+bool StandardSetStore::nodeIds(QSet<QString> &ids) const
+{
+    ids.clear();
+    QSqlQuery query;
+    if (!m_read.select(query, QStringLiteral("select distinct stse_ManagerInfoID from zl_StandardSet"))) {
+        m_error = m_read.lastError();
+        return false;
+    }
+    while (query.next())
+        ids.insert(query.value(0).toString().toUpper());
+    return true;
+}
+
 bool StandardSetStore::insert(StandardSetRow &row)
 {
     Q_ASSERT(m_db);

@@ -3,6 +3,7 @@
 #include "core/evaluation/StandardSetRow.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,9 @@ public:
     // Replaces every row of the node by `rows` (each gets a new identity and its place as order,
     // written back into `rows`); all or nothing, so a failure leaves the node's rows as they were.
     bool replaceAll(const QString &nodeId, QList<StandardSetRow> &rows);
+
+    // The nodes that have standard-set rows (upper-case identifiers); false when unreadable.
+    bool nodeIds(QSet<QString> &ids) const;
 
     // The node's standard switch: true = GB. A node that cannot be read counts as GB.
     bool isGB(const QString &nodeId) const;

@@ -111,7 +111,7 @@ bool NodeRows::replace(DbConnection &db, const QString &sourceId, const QString 
     return copy(db, sourceId, targetId, error) && transaction.commit();
 }
 
-void NodeRows::remove(DbConnection &db, const QString &nodeId)
+bool NodeRows::remove(DbConnection &db, const QString &nodeId)
 {
     static const QList<OwnedTable> deleted = {
         {QStringLiteral("zl_CellInfo"), QStringLiteral("clif_ManagerInfoID")},
@@ -121,8 +121,13 @@ void NodeRows::remove(DbConnection &db, const QString &nodeId)
         {QStringLiteral("zl_StandardSet"), QStringLiteral("stse_ManagerInfoID")},
         {QStringLiteral("zl_GeneratedCell"), QStringLiteral("gece_ManagerInfoID")},
     };
+    bool ok = true;
     for (const OwnedTable &owned : deleted)
-        db.execute(QStringLiteral("delete from %1 where %2 = ?").arg(owned.table, owned.keyColumn), {nodeId});
+        if (db.hasTable(owned.table))
+            ok = db.execute(QStringLiteral("delete from %1 where %2 = ?").arg(owned.table, owned.keyColumn),
+                            {nodeId}) &&
+                 ok;
+    return ok;
 }
 
 } // namespace tessel

@@ -42,8 +42,9 @@ public:
     static bool replace(DbConnection &db, const QString &sourceId, const QString &targetId,
                         QString *error = nullptr);
     // Deletes the node's bindings, drawings, evaluation layout, results and standard sets.
-    // Numbering and report-form settings stay, as stored files expect.
-    static void remove(DbConnection &db, const QString &nodeId);
+    // Numbering and report-form settings stay, as stored files expect. False when a delete failed
+    // (a table the file lacks is skipped).
+    static bool remove(DbConnection &db, const QString &nodeId);
 };
 
 } // namespace tessel

@@ -203,6 +203,14 @@ QList<NodeRow> NodeStore::visibleChildren(const QString &parentId) const
     return rows;
 }
 
+bool NodeStore::children(const QString &parentId, bool withHidden, QList<NodeRow> &rows) const
+{
+    return readRows(m_read,
+                    SelectRow + QStringLiteral("where main_ParentID = ?") +
+                        (withHidden ? QString() : QStringLiteral(" and ") + Visible) + OrderByCode,
+                    {parentId.toUpper()}, rows);
+}
+
 QList<NodeKind> NodeStore::childKinds(const QString &idxCode) const
 {
     QList<NodeKind> kinds;

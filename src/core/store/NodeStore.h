@@ -59,6 +59,9 @@ public:
     QList<NodeRow> below(const QString &idxCode, bool withHidden) const;
     // Visible children of a parent identifier.
     QList<NodeRow> visibleChildren(const QString &parentId) const;
+    // The children of a parent identifier, hidden ones too when `withHidden`; false when the table
+    // cannot be read (a caller that deletes them must not take a failed read for none).
+    bool children(const QString &parentId, bool withHidden, QList<NodeRow> &rows) const;
     // Kinds of the visible direct children of a code.
     QList<NodeKind> childKinds(const QString &idxCode) const;
     // The kind of the visible node at a code; nothing when there is none.

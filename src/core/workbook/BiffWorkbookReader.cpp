@@ -299,7 +299,7 @@ bool BiffWorkbookReader::readWorkbookStream(const QByteArray &stream, QString *e
     readGlobals(stream, &offset, &sheets);
     if (offset < 0) {
         m_encrypted = true;
-        *error = u"the workbook is encrypted (password protected)"_s;
+        *error = WorkbookData::passwordProtectedReason();
         return false;
     }
     for (const auto &[name, position] : std::as_const(sheets)) {

@@ -86,7 +86,7 @@ bool FreexlReader::read(const QString &path, WorkbookData *out, QString *error)
     unsigned int info = 0;
     if (freexl_get_info(handle.get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
         info == FREEXL_BIFF_OBFUSCATED)
-        return fail(u"the workbook is encrypted (password protected)"_s);
+        return fail(WorkbookData::passwordProtectedReason());
     unsigned int sheetCount = 0;
     if (freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK || sheetCount == 0)
         return fail(u"the workbook has no readable sheets"_s);
@@ -119,7 +119,7 @@ bool FreexlReader::read(const QString &path, WorkbookData *out, QString *error)
                 if (isDate)
                     cell.format.formatCode = CellFormat::DateFormat;
                 if (++cellCount > WorkbookData::MaxCells)
-                    return fail(u"the workbook holds more than %1 cells"_s.arg(WorkbookData::MaxCells));
+                    return fail(WorkbookData::tooManyCellsReason());
                 cells.append({CellPos{col + 1, int(row) + 1}, cell});
                 lastCol = std::max(lastCol, col + 1);
                 lastRow = std::max(lastRow, int(row) + 1);

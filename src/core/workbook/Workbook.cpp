@@ -139,6 +139,16 @@ int Workbook::appendSheetFromFile(const QString &path, QString *error)
     WorkbookData source;
     if (!WorkbookCodec::readFile(path, &source, error))
         return 0;
+    return appendSheetFrom(source, error);
+}
+
+int Workbook::appendSheetFrom(const WorkbookData &source, QString *error)
+{
+    if (source.sheets.isEmpty()) {
+        if (error)
+            *error = u"the workbook has no sheet to copy"_s;
+        return 0;
+    }
     if (sheetCount() >= WorkbookData::MaxSheets) {
         if (error)
             *error = u"the workbook has the most sheets it can hold"_s;

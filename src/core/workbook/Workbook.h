@@ -63,6 +63,8 @@ public:
     // Appends a copy of sheet 0 of a .cll file as a new last sheet, with the pictures, fonts
     // and colours it uses. Returns the number of sheets added: 1, or 0 on failure.
     int appendSheetFromFile(const QString &path, QString *error = nullptr);
+    // The same from a workbook in memory (a record filled page by page from its template).
+    int appendSheetFrom(const WorkbookData &source, QString *error = nullptr);
 
     const WorkbookData &data() const { return m_data; }
 

@@ -826,7 +826,7 @@ bool Decoder::readCells(Sheet *sheet)
         sheet->reserveCells(int(count));
     while (hasNext()) {
         if (++m_cells > WorkbookData::MaxCells)
-            return fail(u"the workbook holds more than %1 cells"_s.arg(WorkbookData::MaxCells));
+            return fail(WorkbookData::tooManyCellsReason());
         readCell(sheet);
     }
     return leave();

@@ -57,4 +57,14 @@ int WorkbookData::appendImage(const QByteArray &bytes)
     return int(images.size() - 1);
 }
 
+QString WorkbookData::tooManyCellsReason()
+{
+    return QStringLiteral("工作簿超过 %1 个单元格，无法读取").arg(MaxCells);
+}
+
+QString WorkbookData::passwordProtectedReason()
+{
+    return QStringLiteral("工作簿有密码保护，无法读取");
+}
+
 } // namespace tessel

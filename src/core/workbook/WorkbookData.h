@@ -28,6 +28,9 @@ struct WorkbookData
     // Stored cells of all sheets together: far beyond any form, and small enough that reading
     // or exporting the most a file may hold takes seconds and some hundred megabytes.
     static constexpr qint64 MaxCells = 1'000'000;
+    // The reasons every reader gives for the two refusals a user can act on.
+    static QString tooManyCellsReason();
+    static QString passwordProtectedReason();
 
     QList<Sheet> sheets;
     int currentSheet = 0;

@@ -501,7 +501,7 @@ bool XlsxReadSession::readSheet(const SheetSource &source, Sheet *sheet, QString
         return false;
     }
     if (m_cellCount > WorkbookData::MaxCells) {
-        *error = u"the workbook holds more than %1 cells"_s.arg(WorkbookData::MaxCells);
+        *error = WorkbookData::tooManyCellsReason();
         return false;
     }
     if (!SheetExtent::screenMerges(source.name, &m_merges, &m_notes, error))
@@ -590,6 +590,8 @@ int XlsxReadSession::imageIndex(const QString &part)
         if (QImageReader(&buffer).canRead())
             index = m_data.appendImage(bytes);
     }
+    if (index < 0)
+        m_notes.append(SheetExtent::unreadablePictureNote(part.section(u'/', -1)));
     m_imageParts.insert(part, index);
     return index;
 }

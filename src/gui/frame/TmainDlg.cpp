@@ -16,6 +16,7 @@
 #include "gui/frame/MainCommands.h"
 #include "gui/frame/NumberingCommandHandler.h"
 #include "gui/frame/StudyDataCommandHandler.h"
+#include "gui/frame/SubItemCommandHandler.h"
 #include "gui/frame/OnlineCommandHandler.h"
 #include "gui/frame/ProjectCommandHandler.h"
 #include "gui/frame/SealCommandHandler.h"
@@ -77,6 +78,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     new NumberingCommandHandler(*this); // owned by the window
     m_generationHandler = new GenerationCommandHandler(*this);
     new StudyDataCommandHandler(*this); // owned by the window
+    new SubItemCommandHandler(*this);   // owned by the window
     m_recordsHandler = new RecordsCommandHandler(*this);
     m_techDocsHandler = new TechDocsCommandHandler(*this);
     new ForeignImportHandler(*this);

@@ -298,7 +298,7 @@ TEST(WorkbookCodec, HostileInputIsRefusedWithAReason)
          "bad document data"},
         // Millions of tiny cells (all at B1) in a small compressed stream: the cell limit comes
         // before the limit on values.
-        {"too many cells", container(manyTinyCells(WorkbookCodec::MaxItems / 5 + 10)), "more than 1000000 cells"},
+        {"too many cells", container(manyTinyCells(WorkbookCodec::MaxItems / 5 + 10)), "超过 1000000 个单元格"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -187,7 +187,7 @@ TEST(XlsImport, refusesEncryptedAndBrokenFilesCleanly)
         QString mention;
     };
     const Case cases[] = {
-        {"XOR-obfuscated with a password", corpusFile("xls/poi-xor-encryption-abc.xls"), u"encrypted"_s},
+        {"XOR-obfuscated with a password", corpusFile("xls/poi-xor-encryption-abc.xls"), u"密码保护"_s},
         {"missing file", dir.filePath(u"none.xls"_s), QString()},
         {"not a compound file", write(u"text.xls"_s, "plain text, no workbook at all"), QString()},
         {"truncated", write(u"half.xls"_s, bytes.left(bytes.size() / 3)), QString()},
@@ -202,6 +202,8 @@ TEST(XlsImport, refusesEncryptedAndBrokenFilesCleanly)
             EXPECT_FALSE(reader(c.path, &data, &error, nullptr));
             EXPECT_FALSE(error.isEmpty());
             EXPECT_TRUE(error.contains(c.mention)) << c.name << ": " << error.toStdString();
+            if (reader == &ExcelImporter::read) // what the import windows show is the user's text
+                EXPECT_TRUE(error.contains(u"无法打开文件"_s) || error.contains(u"工作簿"_s)) << error.toStdString();
             EXPECT_EQ(data, before);
         }
     }
