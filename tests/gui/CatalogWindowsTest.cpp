@@ -1,6 +1,7 @@
 // The division catalog's windows: the picker with its catalog editor, the sub-item name editor and
-// the node code editor opened from the project window's "结构信息编辑". With TESSEL_SCREENSHOT_DIR
-// set each dialog is also saved there as a PNG, to look at.
+// the node code editor opened from the project window's "结构信息编辑". With TESSEL_SHOTS set each
+// dialog is also saved there as a PNG, to look at.
+#include "gui/Screenshot.h"
 #include "gui/ShellFixture.h"
 
 #include "core/evaluation/DivisionCatalog.h"
@@ -33,12 +34,6 @@ using namespace tessel::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void shoot(QWidget *dialog, const QString &name)
-{
-    if (const QByteArray shots = qgetenv("TESSEL_SCREENSHOT_DIR"); !shots.isEmpty())
-        dialog->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + u".png"_s));
-}
 
 void click(QWidget *dialog, const QString &name)
 {
@@ -112,7 +107,7 @@ TEST_F(CatalogWindowsTest, PickerChoosesAndItsEditorAddsAndEditsALine)
     EXPECT_EQ(texts(picker.divisionList()), (QStringList{u"地基与基础"_s, u"主体结构"_s}));
     EXPECT_EQ(texts(picker.subDivisionList()), (QStringList{u"土方"_s, u"基坑支护"_s}));
     EXPECT_EQ(picker.result(), (CatalogPick{CatalogPick::SubDivision, u"0101"_s, u"土方"_s}));
-    shoot(&picker, u"TFbzfbSelectDlg"_s);
+    screenshot(&picker, u"TFbzfbSelectDlg"_s);
 
     // A click ticks one line only and lists the division's sub-divisions.
     QListWidget *divisions = picker.divisionList();
@@ -145,7 +140,7 @@ TEST_F(CatalogWindowsTest, PickerChoosesAndItsEditorAddsAndEditsALine)
         click(editor, u"btnFbDelete"_s);
         EXPECT_EQ(grid->rowCount(), 3);
         EXPECT_EQ(grid->item(0, 0)->text(), u"01"_s);
-        shoot(editor, u"TedtFbzfbContDlg"_s);
+        screenshot(editor, u"TedtFbzfbContDlg"_s);
         click(editor, u"btnClose"_s);
     });
     click(&picker, u"btnEdit"_s);
@@ -202,7 +197,7 @@ TEST_F(CatalogWindowsTest, StructureCommandStoresTemplateCodesFromTheNodeCodeEdi
         EXPECT_EQ(box->count(), 2);
         box->setCurrentIndex(1);
         EXPECT_EQ(box->currentText(), u"010102 土方回填"_s);
-        shoot(editor, u"TMgrInfoEditDlg"_s);
+        screenshot(editor, u"TMgrInfoEditDlg"_s);
         click(editor, u"btnOK"_s);
     });
     window->session().setModified(false);
@@ -232,7 +227,7 @@ TEST_F(CatalogWindowsTest, SubItemEditorWritesEachEdit)
     click(&dialog, u"btnAdd"_s);
     typeInto(grid, 2, 0, u"010103"_s);
     typeInto(grid, 2, 1, u"场地平整"_s);
-    shoot(&dialog, u"TFbThiNameDlg"_s);
+    screenshot(&dialog, u"TFbThiNameDlg"_s);
     grid->setCurrentCell(0, 0);
     click(&dialog, u"btnDelete"_s);
     QStringList stored;
