@@ -61,6 +61,14 @@ QString TSysSettingConfig::mainCaption() const
     return appName() + u' ' + appVersion();
 }
 
+QColor TSysSettingConfig::curNodeColour() const
+{
+    const int value = curNodeColor();
+    if (value <= 0)
+        return QColor(0xdd, 0xeb, 0xf7);
+    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+}
+
 int TSysSettingConfig::curNodeColor() const
 {
     const QString text = value(u"appinfo"_s, u"curnodecolor"_s).trimmed();

@@ -2,6 +2,7 @@
 
 #include "core/shell/EncodedXml.h"
 
+#include <QColor>
 #include <QString>
 
 namespace tessel {
@@ -36,6 +37,9 @@ public:
     QString mainCaption() const;
     // Colour of the focused tree row, as the integer the file holds.
     int curNodeColor() const;
+    // The same as a colour (the file holds Windows 0x00BBGGRR values); the program's light blue
+    // when the file sets none.
+    QColor curNodeColour() const;
 
     // Absolute when set, else empty.
     QString templateDir() const;

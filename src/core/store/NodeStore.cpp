@@ -458,6 +458,26 @@ bool NodeStore::setName(const QString &id, const QString &name)
                  {name, id.toUpper()});
 }
 
+std::optional<QHash<QString, bool>> NodeStore::nationalSwitches() const
+{
+    QSqlQuery query;
+    if (!m_read.select(query, QStringLiteral("select main_ManagerInfoID, coalesce(main_IsGB, 0) <> 0 from "
+                                             "zl_ManagerInfo where ") +
+                                  Visible))
+        return std::nullopt;
+    QHash<QString, bool> switches;
+    while (query.next())
+        switches.insert(query.value(0).toString().toUpper(), query.value(1).toBool());
+    return switches;
+}
+
+bool NodeStore::setCatalogCode(const QString &id, const QString &code, bool national)
+{
+    return write(
+        QStringLiteral("update zl_ManagerInfo set main_Code = ?, main_IsGB = ? where main_ManagerInfoID = ?"),
+        {code, national ? 1 : 0, id.toUpper()});
+}
+
 bool NodeStore::setKind(const QString &id, NodeKind kind)
 {
     return write(QStringLiteral("update zl_ManagerInfo set main_Type = ? where main_ManagerInfoID = ?"),

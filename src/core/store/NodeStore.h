@@ -132,6 +132,13 @@ public:
     // Result rows (`zl_PdResult`) follow renamed nodes.
     bool syncResultNames();
 
+    // ---- Catalog codes and the standard switch ---------------------------------------------------
+    // main_IsGB of every visible node by identifier (NULL reads as false); nothing when the table
+    // cannot be read.
+    std::optional<QHash<QString, bool>> nationalSwitches() const;
+    // Stores a node's catalog code (main_Code) and its standard switch (main_IsGB).
+    bool setCatalogCode(const QString &id, const QString &code, bool national);
+
     // ---- Record-template marks (main_Flag on template nodes) -------------------------------------
     // 1 marks the sub-item record template, 2 the statistics template, 3 the report-form template;
     // each mark is held by one template at most.

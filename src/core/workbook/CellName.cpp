@@ -19,9 +19,15 @@ QString CellName::columnName(int col)
     return letters;
 }
 
-int CellName::columnNumber(const QString &letters)
+int CellName::columnNumber(QStringView letters)
 {
-    if (letters.isEmpty() || letters.size() > 3)
+    const int col = letterNumber(letters);
+    return col <= LastColumn ? col : 0;
+}
+
+int CellName::letterNumber(QStringView letters)
+{
+    if (letters.isEmpty() || letters.size() > MaxLetters)
         return 0;
     int col = 0;
     for (QChar c : letters) {
@@ -30,7 +36,7 @@ int CellName::columnNumber(const QString &letters)
             return 0;
         col = col * 26 + (upper.unicode() - u'A' + 1);
     }
-    return col <= LastColumn ? col : 0;
+    return col;
 }
 
 QString CellName::name(int col, int row)
@@ -50,7 +56,7 @@ std::optional<CellPos> CellName::parse(const QString &name)
     const int lettersStart = i;
     while (i < n && text[i].isLetter())
         ++i;
-    const int col = columnNumber(text.mid(lettersStart, i - lettersStart));
+    const int col = columnNumber(QStringView(text).mid(lettersStart, i - lettersStart));
     if (col == 0)
         return std::nullopt;
     if (i < n && text[i] == u'$')

@@ -1,5 +1,6 @@
 #include "core/workbook/XlsxImporter.h"
 
+#include "core/workbook/CellName.h"
 #include "core/workbook/ExcelNumberFormat.h"
 #include "core/workbook/ExcelUnits.h"
 #include "core/workbook/ForeignFormulaFilter.h"
@@ -48,11 +49,13 @@ bool flagAttr(const QXmlStreamReader &xml, QStringView name)
 bool parseReference(QStringView ref, int *col, int *row)
 {
     qsizetype i = 0;
-    int c = 0;
     while (i < ref.size() && ref[i] == u'$')
         ++i;
-    for (; i < ref.size() && ref[i].isLetter() && c <= 16384; ++i)
-        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    const qsizetype letters = i;
+    while (i < ref.size() && ref[i].isLetter())
+        ++i;
+    // Columns beyond IV are read as such; the caller drops their cells.
+    const int c = CellName::letterNumber(ref.mid(letters, i - letters));
     if (i < ref.size() && ref[i] == u'$')
         ++i;
     bool ok = false;

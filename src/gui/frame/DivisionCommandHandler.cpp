@@ -7,10 +7,13 @@
 #include "core/workbook/Workbook.h"
 #include "gui/evaluation/TBybSetDlg.h"
 #include "gui/evaluation/TFbStatisticsDlg.h"
+#include "gui/evaluation/TFbzfbSelectDlg.h"
 #include "gui/evaluation/TMakeBybDlg.h"
+#include "gui/evaluation/TedtFbzfbContDlg.h"
 #include "gui/frame/MainCommands.h"
 #include "gui/frame/TmainDlg.h"
 #include "gui/shell/CommandWiring.h"
+#include "gui/shell/MessageBoxPrompter.h"
 #include "gui/shell/ProgressWindow.h"
 #include "gui/store/TZlInfoEditDlg.h"
 #include "gui/store/TreeCommandHandler.h"
@@ -30,13 +33,13 @@ const char *const WatchedProperty = "divisionCommandsWatched";
 
 DivisionCommandHandler::DivisionCommandHandler(TmainDlg &main) : QObject(&main), m_main(main)
 {
-    // LEAD: once the catalog windows are merged, point these at them:
-    //   setPicker([](QWidget *p, DbConnection &db, bool only) { return TFbzfbSelectDlg::pick(...); });
-    //   setCatalogEditor([](QWidget *p, DbConnection &db) { TedtFbzfbContDlg(...).exec(); });
-    // Until then the report-form chooser's two division lists stand in for the picker and
-    // 编辑 stays disabled.
     m_picker = [](QWidget *parent, DbConnection &db, bool divisionOnly) {
-        return TMakeBybDlg::askDivision(db, divisionOnly, {}, parent);
+        return TFbzfbSelectDlg::pick(parent, db, divisionOnly);
+    };
+    m_editor = [](QWidget *parent, DbConnection &db) {
+        MessageBoxPrompter prompter(parent);
+        TedtFbzfbContDlg editor(db, prompter, parent);
+        editor.exec();
     };
     m_chooser = [](QWidget *parent, DbConnection &db, std::function<void()> editor) {
         return TMakeBybDlg::ask(db, std::move(editor), parent);

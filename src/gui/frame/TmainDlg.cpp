@@ -9,6 +9,7 @@
 #include "core/shell/ShellUtils.h"
 #include "core/store/ProjectFileName.h"
 #include "gui/frame/DivisionCommandHandler.h"
+#include "gui/frame/CatalogCommandHandler.h"
 #include "gui/frame/EditorCommandHandler.h"
 #include "gui/frame/ExchangeCommandHandler.h"
 #include "gui/frame/GenerationCommandHandler.h"
@@ -86,6 +87,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     m_recoveryHandler = new RecoveryHandler(*this);
     m_exchangeHandler = new ExchangeCommandHandler(*this);
     m_divisionHandler = new DivisionCommandHandler(*this);
+    new CatalogCommandHandler(*this); // owned by the window
     // The find window and other go-to senders talk to whichever project window is active.
     TFindCellDlg::setNavigatorProvider([this]() -> NodeNavigator * { return activeProjectWindow(); });
     m_endpoint = new OpenRequestServer(this);

@@ -25,14 +25,6 @@ namespace tessel {
 
 namespace {
 
-// Stored colours are Windows COLORREF integers: 0x00BBGGRR.
-QColor colourFromStored(int value)
-{
-    if (value <= 0)
-        return QColor(0xdd, 0xeb, 0xf7);
-    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
-}
-
 // The placeholder of the table area scales its picture with the area.
 class PlaceholderLabel : public QLabel
 {
@@ -60,7 +52,7 @@ TZlInfoEditDlg::TZlInfoEditDlg(const TSysSettingConfig &settings, Prompter &prom
     column->setContentsMargins(0, 0, 0, 0);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     m_tree = new DocumentTreeView(splitter);
-    m_tree->setCurrentNodeColor(colourFromStored(settings.curNodeColor()));
+    m_tree->setCurrentNodeColor(settings.curNodeColour());
     m_tableArea = new QStackedWidget(splitter);
     m_placeholder = new PlaceholderLabel(m_tableArea);
     m_placeholder->setObjectName(QStringLiteral("imgPlaceholder"));

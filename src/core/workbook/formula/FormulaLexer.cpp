@@ -1,5 +1,7 @@
 #include "core/workbook/formula/FormulaLexer.h"
 
+#include "core/workbook/CellName.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tessel {
@@ -33,14 +35,14 @@ int readReference(const QString &s, int pos, FormulaRef *ref)
         ++i;
     }
     int letters = 0;
-    int col = 0;
     while (i < n && isAsciiLetter(s[i]) && letters < 4) {
-        col = col * 26 + (s[i].toUpper().unicode() - u'A' + 1);
         ++i;
         ++letters;
     }
     if (letters == 0 || letters > 3)
         return 0;
+    // Beyond column IV it is still a reference (and an invalid one), not a name.
+    const int col = CellName::letterNumber(QStringView(s).mid(i - letters, letters));
     if (i < n && s[i] == u'$') {
         r.rowAbsolute = true;
         ++i;
