@@ -37,6 +37,19 @@ public:
         QList<Failure> failed;
     };
 
+    // One entry of a PDF outline: `parent` indexes an earlier entry (-1: top level), `page` is
+    // the page it leads to, from 0 (entries with a negative page are left out).
+    struct Bookmark
+    {
+        QString title;
+        int parent = -1;
+        int page = -1;
+    };
+    // Adds the outline to the PDF at `source` and writes the result to `target`; false with a
+    // reason when PoDoFo cannot read or write the file.
+    static bool addOutline(const QString &source, const QString &target, const QList<Bookmark> &bookmarks,
+                           QString *error);
+
     // `rows`: the project's tree in tree order with parent indices (DocumentTreeLoader);
     // `chosen`: the indices of the tables to put in.
     static Result write(ProjectSession &session, const QList<NodeRow> &rows, const QList<int> &chosen,

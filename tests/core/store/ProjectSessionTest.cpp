@@ -125,10 +125,10 @@ TEST_F(ProjectSessionTest, OpenRefusesFilesItCannotUse)
     }
     const QString tooNewSoftware = dir.filePath(u"soft.zlpk"_s);
     ASSERT_TRUE(ProjectBuilder::build(tooNewSoftware, sampleNodes()));
-    ASSERT_TRUE(ProjectBuilder::setVersions(tooNewSoftware, 2, 9));
+    ASSERT_TRUE(ProjectBuilder::setVersions(tooNewSoftware, 2, ProjectSchema::FileVersion));
     const QString tooNewFile = dir.filePath(u"file.zlpk"_s);
     ASSERT_TRUE(ProjectBuilder::build(tooNewFile, sampleNodes()));
-    ASSERT_TRUE(ProjectBuilder::setVersions(tooNewFile, 1, 10));
+    ASSERT_TRUE(ProjectBuilder::setVersions(tooNewFile, 1, ProjectSchema::FileVersion + 1));
 
     struct Case
     {
