@@ -163,7 +163,7 @@ TEST(ConvertExchange, theDuplicatedChunkXlsConvertsWithAReport)
         const CliRunner::Result r = cli(home, {u"convert"_s, corpus("xls/poi-61287-dupchunk.xls"), target});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(
-            u"poi-61287-dupchunk.xls: sheet \"第一页\": the merge A1:IV19969 over 5112064 cells was left out"_s))
+            u"poi-61287-dupchunk.xls: 工作表“第一页”：合并区域 A1:IV19969 有 5112064 个单元格"_s))
             << r.err.toStdString();
         EXPECT_LT(QFileInfo(target).size(), 512 * 1024);
     }

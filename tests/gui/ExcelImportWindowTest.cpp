@@ -1,5 +1,6 @@
 // "导入Excel(批量)" from the tree's "导入" menu: the enabling rule, the list with each file's state
 // kept after the import, and the new templates in the tree.
+#include "Screenshot.h"
 #include "gui/ShellFixture.h"
 
 #include "gui/frame/TmainDlg.h"
@@ -94,8 +95,7 @@ TEST_F(ExcelImportWindowTest, ImportKeepsTheListWithEachFilesStateUntilClosed)
         EXPECT_EQ(list->topLevelItem(1)->text(TLoadExcelDlg::StateColumn), u"导入完成"_s);
         EXPECT_EQ(load->progressBar()->value(), 2);
         EXPECT_TRUE(load->button(u"导入"_s)->isEnabled()); // the failed file may be tried again
-        if (const QByteArray shots = qgetenv("TESSEL_SCREENSHOT_DIR"); !shots.isEmpty())
-            load->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(u"TLoadExcelDlg.png"_s));
+        screenshot(load, u"TLoadExcelDlg"_s);
         QTest::mouseClick(load->button(u"退出"_s), Qt::LeftButton);
     });
     loadExcel->trigger();

@@ -1,5 +1,6 @@
 // Work coming into projects: the merge dialog from the tree's "导入" submenu and the import of a
 // foreign project file from the main window.
+#include "Screenshot.h"
 #include "gui/ShellFixture.h"
 
 #include "core/exchange/JetSource.h"
@@ -31,14 +32,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Target = u"A0000000-0000-0000-0000-0000000000AA"_s;
-
-// With TESSEL_SHOTS set to a folder, the dialogs are saved there as pictures to look at.
-void shot(QWidget *window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("TESSEL_SHOTS");
-    if (!folder.isEmpty())
-        window->grab().save(QDir(folder).filePath(name + u".png"_s));
-}
 
 class ExchangeInWindowsTest : public ShellFixture
 {
@@ -84,7 +77,7 @@ TEST_F(ExchangeInWindowsTest, MergeFromTheTreeMenuCopiesTheTickedNodes)
         templ->setCheckState(0, Qt::Checked);
         EXPECT_EQ(dialog->ticks().tickedRows(), (QList<int>{2, 3})) << "the click ticks what lies below";
         dialog->tree()->expandAll();
-        shot(dialog, u"TLoadProjectDlg"_s);
+        screenshot(dialog, u"TLoadProjectDlg"_s);
         dialog->accept();
     });
     load->trigger();
@@ -150,7 +143,7 @@ TEST_F(ExchangeInWindowsTest, ForeignImportShowsTheTreeCancelsTheTreeStepAndOpen
         EXPECT_EQ(dialog->tree()->topLevelItem(0)->childCount(), 399);
         EXPECT_EQ(dialog->tree()->topLevelItem(0)->child(1)->text(1), u"3"_s);
         EXPECT_TRUE(dialog->openBox()->isChecked());
-        shot(dialog, u"TImportCJZLDlg"_s);
+        screenshot(dialog, u"TImportCJZLDlg"_s);
         ASSERT_TRUE(dialog->okButton()->isEnabled());
         // While the tree step runs, "取消" stops it.
         QTimer::singleShot(0, dialog, [dialog] {

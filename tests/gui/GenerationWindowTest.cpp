@@ -1,6 +1,7 @@
 // Measured data in the program: 生成学习数据 on a bundled lot table fills its measured rows and
 // writes the verdict, as one undo step; the party switches belong to the project window; the tree
 // marks the table as holding generated values until the mark is cleared.
+#include "Screenshot.h"
 #include "gui/ShellFixture.h"
 
 #include "content/BuiltContent.h"
@@ -140,9 +141,7 @@ TEST_F(GenerationWindowTest, GenerateFillsTheLotTableAndWritesTheVerdict)
     EXPECT_FALSE(GeneratedCells::holdsGenerated(window->session().connection(), table));
 
     // A look at what the user sees.
-    const QString shot = qEnvironmentVariable("TESSEL_SCREENSHOT");
-    if (!shot.isEmpty())
-        main->grab().save(shot);
+    screenshot(main.get(), u"generated-lot"_s);
 }
 
 } // namespace

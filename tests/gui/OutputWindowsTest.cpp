@@ -1,4 +1,5 @@
 // The export dialog on the tree's 导出PDF / 导出Excel and the batch-print window of the main window.
+#include "Screenshot.h"
 #include "gui/ShellFixture.h"
 
 #include "core/store/DbConnection.h"
@@ -305,7 +306,7 @@ TEST_F(OutputWindowsTest, BatchPrintListsPrintsAndGoesToTheTable)
     QTest::mouseClick(batch->button(u"全选"_s), Qt::LeftButton);
     EXPECT_EQ(ticks(), (QList<bool>{true, true, true, true}));
 
-    batch->grab().save(QDir::temp().filePath(u"tessel-batch-print.png"_s));
+    screenshot(batch, u"TPrintTableDlg"_s);
     QTest::mouseClick(batch->button(u"打印"_s), Qt::LeftButton);
     EXPECT_EQ(setups, 1) << "the printer is chosen once for the batch";
     EXPECT_TRUE(batch->lastResult().ok) << batch->lastResult().error.toStdString();

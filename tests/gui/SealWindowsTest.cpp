@@ -1,14 +1,15 @@
 // The seal windows: the manager's buttons and password field, the handwriting pad, the paint
 // program, and the designer's kinds, preview and saving; both opened from the main window.
+#include "Screenshot.h"
 #include "gui/ShellFixture.h"
 
 #include "core/seals/SealBook.h"
 #include "core/seals/SealPassword.h"
+#include "core/shell/ProcessRunner.h"
 #include "gui/frame/MainCommands.h"
 #include "gui/frame/TmainDlg.h"
 #include "gui/seals/SignaturePad.h"
 #include "gui/seals/SignaturePadDlg.h"
-#include "core/shell/ProcessRunner.h"
 #include "gui/seals/TPaintSealFrm.h"
 #include "gui/seals/TSealDlg.h"
 
@@ -226,7 +227,7 @@ TEST_F(SealWindowsTest, DesignerKindsPreviewAndSaving)
     EXPECT_FALSE(designer.saveTo(dir.filePath(u"seal.png"_s)));
     EXPECT_FALSE(QFile::exists(dir.filePath(u"seal.png"_s)));
     EXPECT_EQ(prompter.warned().size(), 1);
-    designer.grab().save(QDir::temp().filePath(u"tessel-seal-designer.png"_s));
+    screenshot(&designer, u"seal-designer"_s);
 }
 
 TEST_F(SealWindowsTest, MainWindowOpensTheDesignerAndTheManager)
@@ -249,7 +250,7 @@ TEST_F(SealWindowsTest, MainWindowOpensTheDesignerAndTheManager)
     watchdog.expect([](QWidget *dialog) {
         auto *manager = qobject_cast<TSealDlg *>(dialog);
         ASSERT_NE(manager, nullptr);
-        manager->grab().save(QDir::temp().filePath(u"tessel-seal-manager.png"_s));
+        screenshot(manager, u"TSealDlg"_s);
         manager->findChild<QLineEdit *>(u"edtSealName"_s)->setText(u"王五"_s);
         manager->addSeal();
         manager->confirm();

@@ -1,5 +1,6 @@
 // The standard-set window in the program: opened from the main window on a lot table, following
 // the shown node, and its commands agreeing with the store.
+#include "Screenshot.h"
 #include "gui/ShellFixture.h"
 
 #include "core/evaluation/StandardSetStore.h"
@@ -185,8 +186,7 @@ TEST_F(StudyDataWindowTest, OpensOnALotTableAndItsCommandsAgreeWithTheStore)
     EXPECT_EQ(prompter.informed().count(u"请重新输入一个大于0整数"_s), 2);
     EXPECT_EQ(stored(window, LotTable).at(0).startCol, 5);
 
-    if (const QByteArray shots = qgetenv("TESSEL_SCREENSHOT_DIR"); !shots.isEmpty())
-        dialog->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(u"study-data.png"_s));
+    screenshot(dialog, u"study-data"_s);
 
     // 导出数据 and 导入数据 through the file questions: the other table gets the three lines.
     const QString file = dir.filePath(u"用户工程/set"_s);

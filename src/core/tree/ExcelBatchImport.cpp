@@ -43,7 +43,8 @@ ExcelBatchImport::Outcome ExcelBatchImport::importFile(DbConnection &db, const Q
         return fail(QStringLiteral("目标节点不是可导入的目录"));
     WorkbookData data;
     QString error;
-    if (!ExcelImporter::read(path, &data, &error))
+    QStringList notes;
+    if (!ExcelImporter::read(path, &data, &error, &notes))
         return fail(error.isEmpty() ? QStringLiteral("无法读取Excel文件") : error);
     const QByteArray document = WorkbookCodec::encode(data);
 
@@ -60,6 +61,7 @@ ExcelBatchImport::Outcome ExcelBatchImport::importFile(DbConnection &db, const Q
     if (!store.insert(row, order, document) || !transaction.commit())
         return fail(db.lastError());
     outcome.state = Outcome::State::Imported;
+    outcome.reason = notes.join(QStringLiteral("；"));
     outcome.node = row;
     return outcome;
 }

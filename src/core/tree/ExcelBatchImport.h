@@ -29,7 +29,7 @@ public:
         enum class State { Pending, Imported, Failed };
         QString path;
         State state = State::Pending;
-        QString reason; // why a file failed
+        QString reason; // why a file failed; for an imported one, what was left out
         NodeRow node;   // the new template of an imported file
     };
 

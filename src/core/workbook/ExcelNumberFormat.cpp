@@ -1,5 +1,7 @@
 #include "core/workbook/ExcelNumberFormat.h"
 
+#include "core/workbook/ChineseNumerals.h"
+
 #include "core/workbook/Cell.h"
 
 #include <QList>
@@ -110,7 +112,7 @@ QList<Token> tokenize(const QString &section)
         } else if (ch == u'@' || ch == u'G') {
             // text placeholder or "General": nothing for a date
             if (ch == u'G')
-                i += 6;
+                i += section.mid(i, 6) == u"G/通用格式"_s ? 5 : 6;
         } else {
             literal(QString(ch));
         }
@@ -139,28 +141,35 @@ QList<Token> tokenize(const QString &section)
 
 QString chineseNumber(int n)
 {
-    static const QString digits = u"〇一二三四五六七八九十"_s;
-    if (n <= 10)
-        return digits.mid(n, 1);
-    return u"十"_s + digits.mid(n - 10, 1); // 11, 12 (months)
+    return ChineseNumerals::reading(n, 1);
 }
 
-QString render(const QList<Token> &tokens, const QDateTime &moment, double serial)
+// `figures` is the [DBNumN] of the format: numbers of a date read out in Chinese, years figure by
+// figure (二〇二四年五月十一日).
+QString render(const QList<Token> &tokens, const QDateTime &moment, double serial, int figures)
 {
     const bool twelveHour =
         std::any_of(tokens.begin(), tokens.end(), [](const Token &t) { return t.kind == Token::AmPm; });
     const QDate date = moment.date();
     const QTime time = moment.time();
-    auto padded = [](int value, int width) { return QString::number(value).rightJustified(width, u'0'); };
+    auto padded = [figures](int value, int width) {
+        if (figures != 0) // a two-figure field keeps its leading nought: 一时〇五分
+            return (width >= 2 && value < 10 ? ChineseNumerals::figures(u"0"_s, figures) : QString()) +
+                   ChineseNumerals::reading(value, figures);
+        return QString::number(value).rightJustified(width, u'0');
+    };
     QString out;
     for (const Token &t : tokens) {
         switch (t.kind) {
         case Token::Literal:
             out += t.text;
             break;
-        case Token::Year:
-            out += t.width <= 2 ? padded(date.year() % 100, 2) : padded(date.year(), 4);
+        case Token::Year: {
+            const QString year = QString::number(t.width <= 2 ? date.year() % 100 : date.year())
+                                     .rightJustified(t.width <= 2 ? 2 : 4, u'0');
+            out += figures != 0 ? ChineseNumerals::figures(year, figures) : year;
             break;
+        }
         case Token::Month:
             if (t.width <= 2)
                 out += padded(date.month(), t.width);
@@ -308,7 +317,7 @@ QString ExcelNumberFormat::dateText(double serial, int id, const QString &code, 
     QList<Token> tokens = tokenize(firstSection(effective));
     if (tokens.isEmpty())
         tokens = tokenize(u"yyyy-mm-dd"_s);
-    return render(tokens, *moment, serial);
+    return render(tokens, *moment, serial, ChineseNumerals::style(firstSection(effective)));
 }
 
 QString ExcelNumberFormat::dateText(const QDateTime &moment, int id, const QString &code)
@@ -402,11 +411,13 @@ NumberPattern readPattern(const QString &section)
             if (inside.startsWith(u'$'))
                 *literal += inside.mid(1, inside.indexOf(u'-') < 0 ? -1 : inside.indexOf(u'-') - 1);
             i = close < 0 ? section.size() : close;
-        } else if (section.mid(i, 7).compare(u"General"_s, Qt::CaseInsensitive) == 0) {
+        } else if (section.mid(i, 7).compare(u"General"_s, Qt::CaseInsensitive) == 0 ||
+                   section.mid(i, 6) == u"G/通用格式"_s) {
+            // "G/通用格式" is General as Excel in Chinese writes it.
             p.general = true;
             seenNumber = true;
             literal = &p.suffix;
-            i += 6;
+            i += section[i + 1] == u'/' ? 5 : 6;
         } else if (c == u'@') {
             p.text = true;
         } else if (isPlaceholder(c) || (c == u',' && seenNumber && !afterSlash) ||
@@ -699,7 +710,8 @@ QString ExcelNumberFormat::displayCode(int id)
 bool ExcelNumberFormat::changesNumbers(const QString &code)
 {
     const QString trimmed = code.trimmed();
-    return !trimmed.isEmpty() && trimmed.compare(u"General"_s, Qt::CaseInsensitive) != 0 && trimmed != u"@"_s;
+    return !trimmed.isEmpty() && trimmed.compare(u"General"_s, Qt::CaseInsensitive) != 0 &&
+           trimmed != u"G/通用格式"_s && trimmed != u"@"_s;
 }
 
 QString ExcelNumberFormat::displayText(double value, const QString &code)
@@ -732,7 +744,9 @@ QString ExcelNumberFormat::displayText(double value, const QString &code)
         minus = false;
     const bool hasNumber = pattern.general || !pattern.integer.isEmpty() || !pattern.decimals.isEmpty() ||
                            pattern.fraction || pattern.scientific;
-    const QString number = hasNumber ? numberText(value, pattern) : QString();
+    QString number = hasNumber ? numberText(value, pattern) : QString();
+    if (const int figures = ChineseNumerals::style(section))
+        number = ChineseNumerals::number(number, figures);
     return (minus ? u"-"_s : QString()) + pattern.prefix + number + pattern.suffix;
 }
 

@@ -58,8 +58,7 @@ bool SheetExtent::screenMerges(const QString &sheetLabel, QList<CellRange> *merg
     using namespace Qt::StringLiterals;
     if (merges->size() > Sheet::MaxMerges) {
         if (error)
-            *error =
-                u"the sheet \"%1\" has more than %2 merged ranges"_s.arg(sheetLabel).arg(Sheet::MaxMerges);
+            *error = QStringLiteral("工作表“%1”的合并区域超过 %2 个").arg(sheetLabel).arg(Sheet::MaxMerges);
         return false;
     }
     for (qsizetype i = merges->size() - 1; i >= 0; --i) {
@@ -68,13 +67,18 @@ bool SheetExtent::screenMerges(const QString &sheetLabel, QList<CellRange> *merg
             continue;
         if (notes)
             notes->prepend(
-                u"sheet \"%1\": the merge %2:%3 over %4 cells was left out (at most %5)"_s
+                QStringLiteral("工作表“%1”：合并区域 %2:%3 有 %4 个单元格，超过 %5 个，未合并")
                     .arg(sheetLabel, CellName::name(m.col1, m.row1), CellName::name(m.col2, m.row2))
                     .arg(qint64(m.columnCount()) * m.rowCount())
                     .arg(MaxMergeCells));
         merges->removeAt(i);
     }
     return true;
+}
+
+QString SheetExtent::unreadablePictureNote(const QString &picture)
+{
+    return QStringLiteral("图片“%1”的格式无法显示（如 EMF、WMF 矢量图），已略过").arg(picture);
 }
 
 } // namespace tessel

@@ -43,6 +43,8 @@ public:
 
     // What a reader does with the merges it found on a sheet: more than Sheet::MaxMerges fail
     // (false and *error); oversized ones are taken out of *merges, each with a note for the user.
+    // The note a reader leaves for a picture it cannot show (a metafile, a damaged image).
+    static QString unreadablePictureNote(const QString &picture);
     static bool screenMerges(const QString &sheetLabel, QList<CellRange> *merges, QStringList *notes,
                              QString *error);
 };

@@ -26,8 +26,8 @@ namespace {
 class BlipImages
 {
 public:
-    BlipImages(const QByteArray &drawingGroup, WorkbookData *data)
-        : m_blips(BiffDrawings::blipStore(drawingGroup)), m_data(data)
+    BlipImages(const QByteArray &drawingGroup, WorkbookData *data, QStringList *notes)
+        : m_blips(BiffDrawings::blipStore(drawingGroup)), m_data(data), m_notes(notes)
     {}
     int imageIndex(int blip)
     {
@@ -41,6 +41,8 @@ public:
         buffer.open(QIODevice::ReadOnly);
         const int index =
             !bytes.isEmpty() && QImageReader(&buffer).canRead() ? m_data->appendImage(bytes) : -1;
+        if (index < 0 && m_notes)
+            m_notes->append(SheetExtent::unreadablePictureNote(QStringLiteral("#%1").arg(blip)));
         m_indexes.insert(blip, index);
         return index;
     }
@@ -48,6 +50,7 @@ public:
 private:
     QList<QByteArray> m_blips;
     WorkbookData *m_data;
+    QStringList *m_notes;
     QHash<int, int> m_indexes;
 };
 
@@ -166,7 +169,7 @@ bool XlsImporter::read(const QString &path, WorkbookData *out, QString *error, Q
         WorkbookData data;
         QStringList found;
         qint64 cellBudget = WorkbookData::MaxCells;
-        BlipImages images(records.drawingGroup(), &data);
+        BlipImages images(records.drawingGroup(), &data, &found);
         for (const BiffWorkbookReader::SheetLayout &layout : records.sheets()) {
             Sheet sheet;
             QString sheetError;

@@ -587,6 +587,8 @@ int XlsxReadSession::imageIndex(const QString &part)
         if (QImageReader(&buffer).canRead())
             index = m_data.appendImage(bytes);
     }
+    if (index < 0)
+        m_notes.append(SheetExtent::unreadablePictureNote(part.section(u'/', -1)));
     m_imageParts.insert(part, index);
     return index;
 }

@@ -82,7 +82,7 @@ TEST_F(ExcelBatchImportTest, appendsTemplatesAfterTheLastChildAndReportsTheUnrea
 
     // The damaged file is listed as failed with the reader's reason; the others came in.
     EXPECT_EQ(outcomes[1].state, State::Failed);
-    EXPECT_FALSE(outcomes[1].reason.isEmpty());
+    EXPECT_TRUE(outcomes[1].reason.contains(u"工作簿"_s)) << outcomes[1].reason.toStdString(); // the user's language
     const QList<int> imported = {0, 2, 3};
     const QStringList codes = {u"001001003"_s, u"001001004"_s, u"001001005"_s};
     const QStringList names = {u"资产.负债表"_s, u"合并"_s, u"合并97"_s};

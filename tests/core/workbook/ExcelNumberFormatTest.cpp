@@ -58,3 +58,41 @@ TEST(ExcelNumberFormat, tellsDatesFromNumbers)
     for (const Case &c : cases)
         EXPECT_EQ(ExcelNumberFormat::isDateTime(c.id, c.code), c.isDate) << c.code.toStdString();
 }
+
+// Chinese numerals ([DBNum1] ordinary, [DBNum2] capital), as forms show dates and sums.
+TEST(ExcelNumberFormat, chineseNumeralFormats)
+{
+    struct Case
+    {
+        double value;
+        QString code;
+        QString expected;
+    };
+    const Case cases[] = {
+        {45423, u"[DBNum1][$-804]yyyy\"年\"m\"月\"d\"日\""_s, u"二〇二四年五月十一日"_s},
+        {45107, u"[DBNum1]yyyy\"年\"mm\"月\"dd\"日\""_s, u"二〇二三年〇六月三十日"_s},
+        {45423, u"[DBNum2]yyyy\"年\"m\"月\"d\"日\""_s, u"贰零贰肆年伍月壹拾壹日"_s},
+        {0, u"[DBNum1]G/通用格式"_s, u"〇"_s},
+        {15, u"[DBNum1]General"_s, u"十五"_s},
+        {105, u"[DBNum1]0"_s, u"一百〇五"_s},
+        {110, u"[DBNum1]0"_s, u"一百一十"_s},
+        {10001, u"[DBNum1]0"_s, u"一万〇一"_s},
+        {150000, u"[DBNum1]0"_s, u"十五万"_s},
+        {100000001, u"[DBNum1]0"_s, u"一亿〇一"_s},
+        {1234.5, u"[DBNum2]0.00\"元\""_s, u"壹仟贰佰叁拾肆.伍零元"_s},
+        {10, u"[DBNum2]0"_s, u"壹拾"_s},
+        {-12, u"[DBNum1]0"_s, u"-十二"_s},
+        {2024, u"0"_s, u"2024"_s}, // no [DBNum], no change
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        EXPECT_EQ(ExcelNumberFormat::displayText(c.value, c.code).toStdString(), c.expected.toStdString());
+    }
+}
+
+TEST(ExcelNumberFormat, chineseGeneralIsGeneral)
+{
+    EXPECT_EQ(ExcelNumberFormat::displayText(12.5, u"G/通用格式"_s), u"12.5"_s);
+    EXPECT_EQ(ExcelNumberFormat::displayText(12.5, u"G/通用格式\"米\""_s), u"12.5米"_s);
+    EXPECT_FALSE(ExcelNumberFormat::isDateTime(164, u"G/通用格式"_s));
+}

@@ -151,3 +151,30 @@ TEST(XlsPictures, readsTheBlipsOfTheDrawingGroupAtTheirAnchors)
     EXPECT_TRUE(xls.images[xls.sheets[0].floatingImages().first().imageIndex].startsWith("\xff\xd8"));
     EXPECT_TRUE(xls.images[xls.sheets[1].floatingImages().first().imageIndex].startsWith("\x89PNG"));
 }
+
+// A picture the image readers cannot show (a metafile, here a damaged PNG) is left out with a
+// note naming it; the other picture and the cells still come in.
+TEST(XlsPictures, anUnreadablePictureIsLeftOutWithANote)
+{
+    QFile source(corpusFile("xls/calamine-picture.xls"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    const qsizetype png = bytes.indexOf("\x89PNG\r\n\x1a\n");
+    ASSERT_GT(png, 0);
+    bytes.replace(png, 8, QByteArray(8, 'x'));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"metafile.xls"_s);
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(bytes);
+    damaged.close();
+
+    WorkbookData data;
+    QString error;
+    QStringList notes;
+    ASSERT_TRUE(XlsImporter::read(path, &data, &error, &notes)) << error.toStdString();
+    EXPECT_EQ(data.sheets[0].floatingImages().size(), 1);
+    EXPECT_TRUE(data.sheets[1].floatingImages().isEmpty());
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.first().contains(u"已略过"_s)) << notes.first().toStdString();
+}

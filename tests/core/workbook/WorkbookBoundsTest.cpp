@@ -112,9 +112,9 @@ TEST(WorkbookBounds, theDuplicatedChunkXlsConvertsWithAReport)
     EXPECT_EQ(
         notes,
         (QStringList{
-            u"sheet \"第一页\": the merge B2050:IV49409 over 12076800 cells was left out (at most 10000)"_s,
-            u"sheet \"第一页\": the merge A1:IV19969 over 5112064 cells was left out (at most 10000)"_s,
-            u"sheet \"第一页\": the merge F20539:IV34921 over 3610133 cells was left out (at most 10000)"_s}));
+            u"工作表“第一页”：合并区域 B2050:IV49409 有 12076800 个单元格，超过 10000 个，未合并"_s,
+            u"工作表“第一页”：合并区域 A1:IV19969 有 5112064 个单元格，超过 10000 个，未合并"_s,
+            u"工作表“第一页”：合并区域 F20539:IV34921 有 3610133 个单元格，超过 10000 个，未合并"_s}));
     const Sheet &sheet = data.sheets[0];
     EXPECT_EQ(sheet.colCount(), 9);
     EXPECT_EQ(sheet.rowCount(), 41);

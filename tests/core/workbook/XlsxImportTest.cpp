@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 using namespace tessel;
 using namespace tessel::test;
 using namespace Qt::StringLiterals;
@@ -112,12 +114,18 @@ TEST(XlsxImport, writesDatesAsTheirFormatShowsThem)
     const QList<int> skipped = {
         2, // built-in 22: Excel shows "2020/1/1 1:01" in a Chinese locale, the author wrote dashes
     };
+    // The author's tool ignores [DBNum1]; Excel shows Chinese numerals there.
+    const QHash<int, QString> chinese = {{5, u"二〇二〇年一月一日"_s},
+                                         {6, u"二〇二〇年一月"_s},
+                                         {7, u"一月一日"_s},
+                                         {26, u"一时〇一分"_s},
+                                         {27, u"上午一时〇一分"_s}};
     int compared = 0;
     for (int row = 2; row <= 28; ++row) {
         if (skipped.contains(row))
             continue;
         SCOPED_TRACE(row);
-        EXPECT_EQ(sheet.cell(1, row).text, sheet.cell(2, row).text);
+        EXPECT_EQ(sheet.cell(1, row).text, chinese.value(row, sheet.cell(2, row).text));
         EXPECT_EQ(sheet.cell(1, row).format.formatCode, CellFormat::DateFormat);
         ++compared;
     }
@@ -387,6 +395,6 @@ TEST(XlsxImport, leavesOversizedMergesOutAndRefusesTooManyMerges)
     data = WorkbookData::newWorkbook();
     const WorkbookData before = data;
     EXPECT_FALSE(XlsxImporter::read(package(u"many.xlsx"_s, many), &data, &error));
-    EXPECT_TRUE(error.contains(u"more than 20000 merged ranges"_s)) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"合并区域超过 20000 个"_s)) << error.toStdString();
     EXPECT_EQ(data, before);
 }
