@@ -234,7 +234,7 @@ TEST_F(ProjectSessionTest, VersionOneProjectIsUpgradedOnDiskOnlyWhenSaved)
     ASSERT_TRUE(session.save(prompter));
     DbConnection disk;
     ASSERT_TRUE(disk.open(oldPath, true));
-    EXPECT_EQ(ProjectSchema::fileVersion(disk), 9);
+    EXPECT_EQ(ProjectSchema::fileVersion(disk), ProjectSchema::FileVersion);
 }
 
 TEST_F(ProjectSessionTest, FailedSaveLeavesTheOldFileAndReportsIt)
