@@ -74,7 +74,7 @@ ContentBuilder::ContentBuilder(const QString &contentDir, const QString &program
 bool ContentBuilder::build(QString *error)
 {
     return writeSettings(error) && writePictures(error) && writeSpecialSheets(error) &&
-           copyStandards(error) && writeTemplates(error);
+           copyStandards(error) && writeTemplates(error) && writeArchiveForms(error);
 }
 
 bool ContentBuilder::writeLegacyText(const QString &source, const QString &target, QString *error) const
@@ -167,6 +167,21 @@ bool ContentBuilder::writeSpecialSheets(QString *error) const
             addDayGrid(form.sheet());
         if (!WorkbookCodec::writeFile(QDir(m_specialDir).filePath(name + u".cll"_s), form.sheet().finish(),
                                       error))
+            return false;
+    }
+    return true;
+}
+
+bool ContentBuilder::writeArchiveForms(QString *error) const
+{
+    // Cover, contents and closing sheet of the archive volumes: grid forms whose "{{name}}"
+    // texts the volume builder fills.
+    const QDir target(QDir(m_programDir).filePath(u"档案模板"_s));
+    QDir().mkpath(target.path());
+    for (const QString &name : {u"案卷封面"_s, u"卷内目录"_s, u"备考表"_s}) {
+        FormFile form;
+        if (!form.load(QDir(m_contentDir).filePath(u"archive/%1.json"_s.arg(name)), error) ||
+            !WorkbookCodec::writeFile(target.filePath(name + u".cll"_s), form.sheet().finish(), error))
             return false;
     }
     return true;

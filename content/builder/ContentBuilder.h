@@ -24,6 +24,7 @@ private:
     bool writePictures(QString *error) const;
     bool writeSpecialSheets(QString *error) const;
     bool copyStandards(QString *error) const;
+    bool writeArchiveForms(QString *error) const;
     bool writeTemplates(QString *error) const;
 
     QString m_contentDir;

@@ -59,14 +59,14 @@ TEST_F(StoreVerbs, InfoShowsVersionsTypeAndCounts)
     ASSERT_TRUE(ProjectBuilder::build(path, nodes(), 14));
     const CliRunner::Result text = cli({u"info"_s, path});
     EXPECT_EQ(text.exitCode, 0);
-    EXPECT_TRUE(text.out.contains(u"文件版本号：9\n"_s)) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(u"文件版本号：10\n"_s)) << text.out.toStdString();
     EXPECT_TRUE(text.out.contains(u"模板类型：公路工程\n"_s));
     EXPECT_TRUE(text.out.contains(u"目录数：2\n模板数：1\n表格数：1\n"_s));
 
     const QJsonObject json = QJsonDocument::fromJson(cli({u"info"_s, u"--json"_s, path}).out.toUtf8()).object();
     EXPECT_EQ(json.value(u"tables"_s).toInt(), 1);
     EXPECT_EQ(json.value(u"templates"_s).toInt(), 1);
-    EXPECT_TRUE(json.value(u"lines"_s).toArray().contains(u"软件支持文件版本号：9"_s));
+    EXPECT_TRUE(json.value(u"lines"_s).toArray().contains(u"软件支持文件版本号：10"_s));
 }
 
 TEST_F(StoreVerbs, UpgradeBringsAVersionOneFileToNineAndCheckConfirms)
@@ -91,7 +91,7 @@ TEST_F(StoreVerbs, ErrorsAndUsage)
     const QString garbage = home.write(u"x.zlpk"_s, QByteArray("not a database").repeated(100));
     const QString tooNew = home.filePath(u"new.zlpk"_s);
     ASSERT_TRUE(ProjectBuilder::build(tooNew, nodes()));
-    ASSERT_TRUE(ProjectBuilder::setVersions(tooNew, 1, 10));
+    ASSERT_TRUE(ProjectBuilder::setVersions(tooNew, 1, ProjectSchema::FileVersion + 1));
 
     struct Case
     {
@@ -120,7 +120,7 @@ TEST_F(StoreVerbs, ErrorsAndUsage)
     }
     DbConnection db;
     ASSERT_TRUE(db.open(tooNew, true));
-    EXPECT_EQ(ProjectSchema::fileVersion(db), 10) << "a refused upgrade leaves the file as it was";
+    EXPECT_EQ(ProjectSchema::fileVersion(db), ProjectSchema::FileVersion + 1) << "a refused upgrade leaves the file as it was";
 }
 
 // A table whose workbook is random bytes: the database itself is sound, the check still fails and

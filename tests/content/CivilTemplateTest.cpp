@@ -3,6 +3,7 @@
 #include "BuiltContent.h"
 #include "support/CliRunner.h"
 
+#include "core/store/ProjectSchema.h"
 #include "core/table/ConcreteEvaluator.h"
 #include "core/workbook/Workbook.h"
 
@@ -309,7 +310,7 @@ TEST(EmptyCivilTemplate, IsACurrentProjectWithoutNodesOrCatalog)
 {
     DbConnection db;
     ASSERT_TRUE(db.open(BuiltContent::emptyCivilTemplate(), true));
-    EXPECT_EQ(db.scalar(u"select conf_FileVer from zl_config"_s).toInt(), 9);
+    EXPECT_EQ(db.scalar(u"select conf_FileVer from zl_config"_s).toInt(), ProjectSchema::FileVersion);
     EXPECT_EQ(db.scalar(u"select tlin_Type from zl_TemplateInfo"_s).toInt(), 0);
     for (const QString &table : {u"zl_ManagerInfo"_s, u"zl_ProjectInfo"_s, u"zl_FbFirName"_s,
                                  u"zl_FbSubName"_s, u"zl_FbThiName"_s, u"zl_StandardSet"_s, u"zl_CellInfo"_s})

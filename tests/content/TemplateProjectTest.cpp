@@ -100,7 +100,7 @@ TEST_P(TemplateProjectTest, OpensThroughTheProjectLifecycle)
 TEST_P(TemplateProjectTest, ConfigAndTemplateRowsAreFixedOnes)
 {
     EXPECT_EQ(m_db.scalar(u"select count(*) from zl_config"_s).toInt(), 1);
-    EXPECT_EQ(m_db.scalar(u"select conf_FileVer from zl_config"_s).toInt(), 9);
+    EXPECT_EQ(m_db.scalar(u"select conf_FileVer from zl_config"_s).toInt(), ProjectSchema::FileVersion);
     EXPECT_EQ(m_db.scalar(u"select count(*) from zl_TemplateInfo"_s).toInt(), 1);
     const QString configId = m_db.scalar(u"select conf_NodeID from zl_config"_s).toString();
     EXPECT_EQ(configId.size(), 36);

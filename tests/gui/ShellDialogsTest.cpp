@@ -49,8 +49,8 @@ TEST_F(ShellDialogsTest, OpenDialogPreviewsProjectsAndJumpsToShortcutFolders)
 
     dialog.showPreview(project);
     const QStringList lines = dialog.previewText().split(u'\n');
-    EXPECT_TRUE(lines.contains(u"软件支持文件版本号：9"_s)) << dialog.previewText().toStdString();
-    EXPECT_TRUE(lines.contains(u"文件版本号：9"_s)) << dialog.previewText().toStdString();
+    EXPECT_TRUE(lines.contains(u"软件支持文件版本号：10"_s)) << dialog.previewText().toStdString();
+    EXPECT_TRUE(lines.contains(u"文件版本号：10"_s)) << dialog.previewText().toStdString();
     dialog.showPreview(other);
     EXPECT_TRUE(dialog.previewText().isEmpty());
 }

@@ -25,9 +25,9 @@ struct NodeSpec
 class ProjectBuilder
 {
 public:
-    // A current (version 9) project with the nodes.
+    // A current (ProjectSchema::FileVersion) project with the nodes.
     static bool build(const QString &path, const QList<NodeSpec> &nodes, int templateType = 0);
-    // A project whose schema is that of `version` (1..9); without a config row when
+    // A project whose schema is that of `version` (1..ProjectSchema::FileVersion); without a config row when
     // `withConfigRow` is false (which reads as version 1).
     static bool buildAtVersion(const QString &path, int version, bool withConfigRow, const QList<NodeSpec> &nodes = {});
     static bool insertNodes(DbConnection &db, const QList<NodeSpec> &nodes);

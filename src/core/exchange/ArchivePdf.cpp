@@ -18,11 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace tessel {
 
-namespace {
-
-// Mends the text layer of the PDF in `pages`, adds the outline and writes the result to `target`.
-bool finishPdf(const QByteArray &pages, const DrawnText &drawn, const QString &target,
-               const QList<NodeRow> &rows, const QList<int> &firstPage, QString *error)
+bool ArchivePdf::finishPdf(const QByteArray &pages, const DrawnText &drawn, const QString &target,
+                           const QList<Bookmark> &bookmarks, QString *error)
 {
     PdfTextLayer::quietLibrary();
     try {
@@ -30,28 +27,29 @@ bool finishPdf(const QByteArray &pages, const DrawnText &drawn, const QString &t
         document.LoadFromBuffer(pages.constData(), long(pages.size()));
         PdfTextLayer::repair(document, drawn);
         PoDoFo::PdfOutlines *outlines = document.GetOutlines(true);
-        QList<PoDoFo::PdfOutlineItem *> items(rows.size(), nullptr);
-        for (int i = 0; i < rows.size(); ++i) {
-            if (firstPage[i] < 0)
+        QList<PoDoFo::PdfOutlineItem *> items(bookmarks.size(), nullptr);
+        for (int i = 0; i < bookmarks.size(); ++i) {
+            const Bookmark &mark = bookmarks[i];
+            if (mark.page < 0 || mark.page >= document.GetPageCount())
                 continue;
-            PoDoFo::PdfOutlineItem *parent = rows[i].parent >= 0 ? items[rows[i].parent] : outlines;
+            PoDoFo::PdfOutlineItem *parent =
+                mark.parent >= 0 && mark.parent < i ? items[mark.parent] : outlines;
             if (!parent)
                 parent = outlines;
-            const QByteArray title = rows[i].name.toUtf8();
+            const QByteArray title = mark.title.toUtf8();
             const PoDoFo::PdfString text(reinterpret_cast<const PoDoFo::pdf_utf8 *>(title.constData()));
-            const PoDoFo::PdfDestination destination(document.GetPage(firstPage[i]));
+            const PoDoFo::PdfDestination destination(document.GetPage(mark.page));
             items[i] = parent->Last() ? parent->Last()->CreateNext(text, destination)
                                       : parent->CreateChild(text, destination);
         }
         document.Write(QFile::encodeName(target).constData());
     } catch (const PoDoFo::PdfError &failure) {
-        *error = u"无法为PDF添加书签（%1）"_s.arg(QString::fromLatin1(failure.what()));
+        if (error)
+            *error = u"无法为PDF添加书签（%1）"_s.arg(QString::fromLatin1(failure.what()));
         return false;
     }
     return true;
 }
-
-} // namespace
 
 ArchivePdf::Result ArchivePdf::write(ProjectSession &session, const QList<NodeRow> &rows,
                                      const QList<int> &chosen, const QString &target, Progress *progress)
@@ -112,7 +110,10 @@ ArchivePdf::Result ArchivePdf::write(ProjectSession &session, const QList<NodeRo
             firstPage[parent] = firstPage[i];
     }
     const QString outlined = SafeFile::stagingPath(absolute);
-    if (!finishPdf(pages.data(), drawn, outlined, rows, firstPage, &result.error)) {
+    QList<Bookmark> bookmarks;
+    for (int i = 0; i < rows.size(); ++i)
+        bookmarks.append({rows[i].name, rows[i].parent, firstPage[i]});
+    if (!finishPdf(pages.data(), drawn, outlined, bookmarks, &result.error)) {
         QFile::remove(outlined);
         return result;
     }

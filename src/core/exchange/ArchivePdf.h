@@ -7,6 +7,7 @@
 
 namespace tessel {
 
+class DrawnText;
 class ProjectSession;
 class Progress;
 
@@ -36,6 +37,20 @@ public:
         int pageCount = 0;
         QList<Failure> failed;
     };
+
+    // One entry of a PDF outline: `parent` indexes an earlier entry (-1: top level), `page` is
+    // the page it leads to, from 0 (entries with a negative page are left out).
+    struct Bookmark
+    {
+        QString title;
+        int parent = -1;
+        int page = -1;
+    };
+    // Mends the text layer of the PDF in `pages` with what was drawn (PdfTextLayer), adds the
+    // outline and writes the result to `target`; false with a reason when PoDoFo cannot read or
+    // write the file.
+    static bool finishPdf(const QByteArray &pages, const DrawnText &drawn, const QString &target,
+                          const QList<Bookmark> &bookmarks, QString *error);
 
     // `rows`: the project's tree in tree order with parent indices (DocumentTreeLoader);
     // `chosen`: the indices of the tables to put in.

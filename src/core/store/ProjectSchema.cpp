@@ -65,8 +65,8 @@ bool runAll(DbConnection &db, const QStringList &statements, QString *error)
 
 QStringList ProjectSchema::upgradeStatements(int version)
 {
-    // The statements exactly as older program versions ran them, so files upgraded by either
-    // program have the same columns and types.
+    // Steps 2-9: the statements exactly as older program versions ran them, so files upgraded by
+    // either program have the same columns and types.
     switch (version) {
     case 2:
         return {QStringLiteral("Create Table zl_FbStatInfo(fsin_NameCol varchar(50), fsin_NameRow integer, fsin_BHRow integer, fsin_BhCol1 varchar(50), fsin_BhCol2 varchar(50), fsin_BhCol3 varchar(50), fsin_BhCol4 varchar(50),fsin_StartRow integer, fsin_EndRow integer, fsin_SubCheckNameCol varchar(50), fsin_SubCheckCountCol VarChar(50), fsin_SubSGDWCol varchar(50), fsin_SubJLDWCol varchar(50))"),
@@ -93,6 +93,16 @@ QStringList ProjectSchema::upgradeStatements(int version)
                 QStringLiteral("Alter Table zl_PdResult Add pdre_Amount varchar(100)"),
                 QStringLiteral("Alter Table zl_TemplateInfo Add tlin_PdMethod integer"),
                 QStringLiteral("Alter Table zl_FbStatInfo Add fsin_SubFBCol varchar(50)")};
+    case 10:
+        // The archive volume plan: the volumes with their cover fields, the tables each holds in
+        // order, and the project's page limit per volume.
+        return {QStringLiteral("Create Table zl_ArchiveVolume(arvo_VolumeID char(36), arvo_Iorder integer, "
+                               "arvo_Title text, arvo_FileCode varchar(255), arvo_Compiler text, "
+                               "arvo_Retention varchar(50), arvo_Secrecy varchar(50), arvo_Filer varchar(255), "
+                               "arvo_Checker varchar(255))"),
+                QStringLiteral("Create Table zl_ArchiveDocument(ardo_VolumeID char(36), ardo_Iorder integer, "
+                               "ardo_ManagerInfoID char(36))"),
+                QStringLiteral("Alter Table zl_config Add conf_ArchivePages integer")};
     default:
         return {};
     }

@@ -120,12 +120,26 @@ bool PrintJob::add(const WorkbookData &data, const QList<int> &sheets, Progress 
             return false;
         }
         paintPage(m_painter, sheetPainter, page, settings);
+        if (m_overlay) {
+            m_painter.save();
+            m_overlay(m_painter, m_pages - 1, SheetPaginator::pageLayout(settings));
+            m_painter.restore();
+        }
         if (progress)
             progress->step();
     }
     if (progress)
         progress->end();
     return true;
+}
+
+bool PrintJob::addBlankPage(const PrintSettings &settings, QString *error)
+{
+    if (!m_device || m_failed || m_finished) {
+        setError(error, m_device ? u"打印任务已失败或已结束"_s : u"没有可打印的设备"_s);
+        return false;
+    }
+    return startPage(settings, error);
 }
 
 PrintJob::Result PrintJob::finish()

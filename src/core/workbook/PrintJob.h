@@ -4,8 +4,11 @@
 #include "core/workbook/PrintSettings.h"
 
 #include <QList>
+#include <QPageLayout>
 #include <QPainter>
 #include <QString>
+
+#include <functional>
 
 class QPagedPaintDevice;
 
@@ -46,6 +49,13 @@ public:
     // a reason when the workbook cannot be printed or the device fails.
     bool add(const WorkbookData &data, const QList<int> &sheets = {}, Progress *progress = nullptr,
              QString *error = nullptr);
+    // Something painted over every page after its cells (page numbers, stamps): called with the
+    // painter in device units (origin at the paper's corner), the page's index in the job and
+    // its layout. An empty function paints nothing.
+    using Overlay = std::function<void(QPainter &, int page, const QPageLayout &)>;
+    void setOverlay(Overlay overlay) { m_overlay = std::move(overlay); }
+    // One empty page with the given paper (double-sided output that must start on a front side).
+    bool addBlankPage(const PrintSettings &settings, QString *error = nullptr);
     // Pages painted so far (the index the next workbook's first page gets).
     int pageCount() const { return m_pages; }
     // The texts painted so far; a PDF's text layer is mended with them (PdfTextLayer).
@@ -65,6 +75,7 @@ private:
     PrintSettings m_blank;
     int m_pages = 0;
     DrawnText m_drawn;
+    Overlay m_overlay;
 };
 
 } // namespace tessel

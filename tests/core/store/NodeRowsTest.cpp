@@ -134,7 +134,7 @@ TEST(ProjectPreview, LinesOfTheOpenDialogAndCounts)
         ASSERT_TRUE(db.open(path));
         ASSERT_TRUE(db.execute(u"update zl_config set conf_EditDate = '2026-12-01'"_s));
     }
-    EXPECT_EQ(ProjectPreview::lines(path), (QStringList{u"软件支持文件版本号：9"_s, u"文件版本号：9"_s,
+    EXPECT_EQ(ProjectPreview::lines(path), (QStringList{u"软件支持文件版本号：10"_s, u"文件版本号：10"_s,
                                                         u"修改时间：2026-12-01"_s, u"模板类型：市政工程"_s}));
     const ProjectPreview::Counts counts = ProjectPreview::counts(path);
     EXPECT_EQ(counts.directories, 1);
@@ -145,6 +145,6 @@ TEST(ProjectPreview, LinesOfTheOpenDialogAndCounts)
     const QString old = dir.filePath(u"old.zlpk"_s);
     ASSERT_TRUE(ProjectBuilder::buildAtVersion(old, 1, true));
     EXPECT_EQ(ProjectPreview::lines(old),
-              (QStringList{u"软件支持文件版本号：9"_s, u"文件版本号：1"_s, u"模板类型：建筑装饰装修工程"_s}));
+              (QStringList{u"软件支持文件版本号：10"_s, u"文件版本号：1"_s, u"模板类型：建筑装饰装修工程"_s}));
     EXPECT_TRUE(ProjectPreview::lines(dir.write(u"x.zlpk"_s, "garbage")).isEmpty());
 }

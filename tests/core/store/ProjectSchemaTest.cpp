@@ -47,7 +47,7 @@ TEST_P(UpgradeTest, BringsEveryOlderFileToTheCurrentSchema)
     ASSERT_TRUE(db.select(config, QStringLiteral("select conf_SoftVer, conf_FileVer, conf_NodeID from zl_config")));
     ASSERT_TRUE(config.next());
     EXPECT_EQ(config.value(0).toInt(), 1);
-    EXPECT_EQ(config.value(1).toInt(), 9);
+    EXPECT_EQ(config.value(1).toInt(), ProjectSchema::FileVersion);
     const QString id = config.value(2).toString();
     EXPECT_EQ(id.size(), 36);
     EXPECT_EQ(id, id.toUpper());
@@ -61,22 +61,26 @@ TEST_P(UpgradeTest, BringsEveryOlderFileToTheCurrentSchema)
     EXPECT_TRUE(hasColumn(db, QStringLiteral("zl_FbStatInfo"), QStringLiteral("fsin_SubFBCol")));
     EXPECT_TRUE(hasColumn(db, QStringLiteral("zl_PdInfoSet"), QStringLiteral("pise_FxNameCol")));
     EXPECT_TRUE(db.hasTable(QStringLiteral("zl_FbThiName")));
+    EXPECT_TRUE(db.hasTable(QStringLiteral("zl_ArchiveVolume")));
+    EXPECT_TRUE(db.hasTable(QStringLiteral("zl_ArchiveDocument")));
+    EXPECT_TRUE(hasColumn(db, QStringLiteral("zl_config"), QStringLiteral("conf_ArchivePages")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, UpgradeTest,
                          ::testing::Values(UpgradeCase{1, true, 1}, UpgradeCase{1, false, 1}, UpgradeCase{5, true, 5},
-                                           UpgradeCase{8, true, 8}, UpgradeCase{9, true, 9}));
+                                           UpgradeCase{8, true, 8}, UpgradeCase{9, true, 9},
+                                           UpgradeCase{10, true, 10}));
 
 TEST(ProjectSchema, NewerFileIsLeftUnchanged)
 {
     TempProgramDir dir;
     const QString path = dir.filePath(QStringLiteral("new.zlpk"));
-    ASSERT_TRUE(ProjectBuilder::buildAtVersion(path, 9, true));
-    ASSERT_TRUE(ProjectBuilder::setVersions(path, 1, 10));
+    ASSERT_TRUE(ProjectBuilder::buildAtVersion(path, ProjectSchema::FileVersion, true));
+    ASSERT_TRUE(ProjectBuilder::setVersions(path, 1, ProjectSchema::FileVersion + 1));
     DbConnection db;
     ASSERT_TRUE(db.open(path));
     EXPECT_EQ(ProjectSchema::upgrade(db).status, ProjectSchema::UpgradeResult::Status::NewerThanProgram);
-    EXPECT_EQ(ProjectSchema::fileVersion(db), 10);
+    EXPECT_EQ(ProjectSchema::fileVersion(db), ProjectSchema::FileVersion + 1);
 }
 
 TEST(ProjectSchema, FailingStatementStopsAndChangesNothing)
@@ -103,7 +107,7 @@ TEST(ProjectSchema, FreshProjectHasConfigAndTemplateRows)
     ASSERT_TRUE(ProjectBuilder::build(path, {}, 5));
     DbConnection db;
     ASSERT_TRUE(db.open(path));
-    EXPECT_EQ(ProjectSchema::fileVersion(db), 9);
+    EXPECT_EQ(ProjectSchema::fileVersion(db), ProjectSchema::FileVersion);
     EXPECT_EQ(db.scalar(QStringLiteral("select tlin_Type from zl_TemplateInfo")).toInt(), 5);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from zl_TemplateInfo")).toInt(), 1);
 }

@@ -125,10 +125,10 @@ TEST_F(ProjectSessionTest, OpenRefusesFilesItCannotUse)
     }
     const QString tooNewSoftware = dir.filePath(u"soft.zlpk"_s);
     ASSERT_TRUE(ProjectBuilder::build(tooNewSoftware, sampleNodes()));
-    ASSERT_TRUE(ProjectBuilder::setVersions(tooNewSoftware, 2, 9));
+    ASSERT_TRUE(ProjectBuilder::setVersions(tooNewSoftware, 2, ProjectSchema::FileVersion));
     const QString tooNewFile = dir.filePath(u"file.zlpk"_s);
     ASSERT_TRUE(ProjectBuilder::build(tooNewFile, sampleNodes()));
-    ASSERT_TRUE(ProjectBuilder::setVersions(tooNewFile, 1, 10));
+    ASSERT_TRUE(ProjectBuilder::setVersions(tooNewFile, 1, ProjectSchema::FileVersion + 1));
 
     struct Case
     {
@@ -234,7 +234,7 @@ TEST_F(ProjectSessionTest, VersionOneProjectIsUpgradedOnDiskOnlyWhenSaved)
     ASSERT_TRUE(session.save(prompter));
     DbConnection disk;
     ASSERT_TRUE(disk.open(oldPath, true));
-    EXPECT_EQ(ProjectSchema::fileVersion(disk), 9);
+    EXPECT_EQ(ProjectSchema::fileVersion(disk), ProjectSchema::FileVersion);
 }
 
 TEST_F(ProjectSessionTest, FailedSaveLeavesTheOldFileAndReportsIt)

@@ -1,0 +1,161 @@
+// Archive volumes: the plan of a project, and the page-numbered PDF/A volumes with their index.
+#include "CliPrompter.h"
+#include "CliVerb.h"
+
+#include "core/archive/ArchivePlanner.h"
+#include "core/archive/VolumeBuilder.h"
+#include "core/archive/VolumeContents.h"
+#include "core/archive/VolumeSheets.h"
+#include "core/shell/TSysSettingConfig.h"
+#include "core/store/ProjectSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace tessel;
+using namespace tessel::cli;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Usage = u"archive plan FILE [--json]\n"
+                      "       archive build FILE --outdir DIR [--duplex]"_s;
+
+struct Args
+{
+    QString action;
+    QString file;
+    QString outdir;
+    bool json = false;
+    bool duplex = false;
+};
+
+bool parse(const QStringList &args, Args &a)
+{
+    if (args.isEmpty())
+        return false;
+    a.action = args.first();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == "--json"_L1)
+            a.json = true;
+        else if (arg == "--duplex"_L1)
+            a.duplex = true;
+        else if (arg == "--outdir"_L1 && i + 1 < args.size())
+            a.outdir = args.at(++i);
+        else if (arg.startsWith(u'-') || !a.file.isEmpty())
+            return false;
+        else
+            a.file = arg;
+    }
+    if (a.file.isEmpty())
+        return false;
+    if (a.action == "plan"_L1)
+        return a.outdir.isEmpty() && !a.duplex;
+    return a.action == "build"_L1 && !a.outdir.isEmpty() && !a.json;
+}
+
+void reportFailures(const QList<ArchiveMeasure::Failure> &failed, CliIo &io)
+{
+    for (const ArchiveMeasure::Failure &failure : failed)
+        io.err(failure.name + u": "_s + failure.reason + u'\n');
+}
+
+QJsonArray planJson(const ArchivePlanner::Result &plan)
+{
+    QJsonArray volumes;
+    for (int v = 0; v < plan.volumes.size(); ++v) {
+        const ArchiveVolume &volume = plan.volumes[v];
+        QJsonArray documents;
+        for (const VolumeContents::Row &row : VolumeContents::rows(volume, plan.defaults.responsible)) {
+            QJsonObject document;
+            const QStringList cells = VolumeContents::cells(row);
+            for (int c = 0; c < cells.size(); ++c)
+                document.insert(VolumeContents::columnNames()[c], cells[c]);
+            documents.append(document);
+        }
+        volumes.append(QJsonObject{{u"卷次"_s, v + 1},
+                                   {u"案卷题名"_s, volume.title},
+                                   {u"档号"_s, volume.fileCode},
+                                   {u"编制单位"_s, volume.compiler},
+                                   {u"保管期限"_s, volume.retention},
+                                   {u"密级"_s, volume.secrecy},
+                                   {u"页数"_s, volume.pageCount()},
+                                   {u"documents"_s, documents}});
+    }
+    return volumes;
+}
+
+int run(const QStringList &args, const QString &programDir, CliIo &io)
+{
+    Args a;
+    if (!parse(args, a)) {
+        io.err(u"usage: tessel-cli "_s + Usage + u'\n');
+        return ExitUsage;
+    }
+    if (!QFileInfo(a.file).isFile()) {
+        io.err(u"no such file: "_s + a.file + u'\n');
+        return ExitFailure;
+    }
+    const TSysSettingConfig settings(programDir);
+    ProjectSession session(settings.tempDir());
+    CliPrompter prompter(io, Prompter::Answer::No);
+    if (session.open(a.file, prompter) != ProjectSession::OpenStatus::Opened)
+        return ExitFailure;
+    const ArchivePlanner::Result plan = ArchivePlanner::plan(session);
+    if (!plan.ok) {
+        io.err(plan.error + u'\n');
+        return ExitFailure;
+    }
+    if (a.action == "plan"_L1) {
+        reportFailures(plan.failed, io);
+        if (a.json) {
+            io.out(QString::fromUtf8(QJsonDocument(planJson(plan)).toJson(QJsonDocument::Indented)));
+        } else {
+            for (int v = 0; v < plan.volumes.size(); ++v) {
+                const ArchiveVolume &volume = plan.volumes[v];
+                io.out(
+                    u"%1 %2: %3 documents, %4 pages\n"_s.arg(VolumeBuilder::volumeFolder(v + 1), volume.title)
+                        .arg(volume.documents.size())
+                        .arg(volume.pageCount()));
+                for (const VolumeContents::Row &row : VolumeContents::rows(volume, plan.defaults.responsible))
+                    io.out(u"  %1\t%2\t%3\n"_s.arg(row.order).arg(row.pages, row.title));
+            }
+        }
+        for (const QString &name : plan.unplaced)
+            io.err(u"not in any volume: "_s + name + u'\n');
+        return plan.failed.isEmpty() ? ExitOk : ExitFailure;
+    }
+    if (!plan.failed.isEmpty()) {
+        reportFailures(plan.failed, io);
+        return ExitFailure;
+    }
+    VolumeSheets::Templates templates;
+    QString error;
+    if (!VolumeSheets::load(QDir(programDir).filePath(VolumeSheets::FolderName), &templates, &error)) {
+        io.err(error + u'\n');
+        return ExitFailure;
+    }
+    VolumeBuilder::Options options;
+    options.outDir = a.outdir;
+    options.duplex = a.duplex;
+    const VolumeBuilder::Result built =
+        VolumeBuilder::build(session, plan.volumes, plan.defaults.responsible, templates, options);
+    for (const VolumeBuilder::VolumeFile &file : built.files)
+        io.out(u"%1\t%2 pages\t%3 documents\n"_s.arg(QDir::toNativeSeparators(file.path))
+                   .arg(file.pages)
+                   .arg(file.documents));
+    if (!built.ok) {
+        io.err(built.error + u'\n');
+        return ExitFailure;
+    }
+    io.out(QDir::toNativeSeparators(built.index) + u'\n');
+    return ExitOk;
+}
+
+const CliVerb archiveVerb(u"archive"_s, Usage, run);
+
+} // namespace
