@@ -49,7 +49,7 @@ TEST(ArchiveForms, ShippedTemplatesFillEveryField)
     VolumeSheets::fill(closing, fields);
     const WorkbookData contents =
         VolumeSheets::contents(templates.contents, VolumeContents::rows(volume, u"甲建设"_s), fields);
-    for (const WorkbookData *data : {&cover, &closing, &contents})
+    for (const WorkbookData *data : std::initializer_list<const WorkbookData *>{&cover, &closing, &contents})
         EXPECT_FALSE(allText(*data).contains(u"{{"_s)) << allText(*data).toStdString();
     EXPECT_TRUE(allText(cover).contains(u"A1-001"_s));
     EXPECT_TRUE(allText(cover).contains(u"共 3 卷"_s));

@@ -1,13 +1,15 @@
-// Every bundled lot form of the civil template generates and evaluates to a sensible result: a
-// table made from it gets values inside the generation bounds of each party's rows, marks exactly
-// where a value lies outside the tolerance, and a verdict in the verdict cell that evaluating the
-// same values again confirms.
+// Every bundled lot form of each specialty template generates and evaluates to a sensible result:
+// a table made from it gets values inside the generation bounds of each party's rows, marks
+// exactly where a value lies outside the tolerance, and a verdict in the verdict cell that
+// evaluating the same values again confirms. 工程自动评定 then makes each form's sub-item record.
 #include "BuiltContent.h"
 
+#include "core/evaluation/DivisionCatalog.h"
 #include "core/evaluation/GeneratedCells.h"
 #include "core/evaluation/GenerationRun.h"
 #include "core/evaluation/GroupSwitch.h"
 #include "core/evaluation/PdResultStore.h"
+#include "core/evaluation/ProjectEvaluation.h"
 #include "core/evaluation/StandardSetStore.h"
 #include "core/shell/Progress.h"
 #include "core/shell/Prompter.h"
@@ -32,14 +34,24 @@ namespace {
 
 const QStringList Verdicts = {u"合格"_s, u"不合格"_s, u"符合要求"_s, u"不符合要求"_s};
 
-class LotGenerationTest : public ::testing::Test
+// The template projects a user can start from (the empty civil template has no forms).
+std::vector<std::string> specialtyTemplates()
+{
+    std::vector<std::string> files;
+    for (const QString &file : BuiltContent::templateProjects())
+        if (file != BuiltContent::emptyCivilTemplate())
+            files.push_back(file.toStdString());
+    return files;
+}
+
+class LotGenerationTest : public ::testing::TestWithParam<std::string>
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
         m_project = m_dir.filePath(u"工程.zlpk"_s);
-        ASSERT_TRUE(QFile::copy(BuiltContent::civilTemplate(), m_project));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(GetParam()), m_project));
         QFile::setPermissions(m_project, QFile::permissions(m_project) | QFileDevice::WriteOwner);
         ASSERT_EQ(m_session.open(m_project, m_prompter), ProjectSession::OpenStatus::Opened);
     }
@@ -94,10 +106,10 @@ int checkParty(const Workbook &workbook, const QList<StandardSetRow> &rows, bool
     return checked;
 }
 
-TEST_F(LotGenerationTest, EveryLotFormGeneratesAndEvaluatesBothParties)
+TEST_P(LotGenerationTest, EveryLotFormGeneratesEvaluatesAndMakesItsSubItemRecord)
 {
     const QList<NodeRow> lots = lotTemplates();
-    ASSERT_GE(lots.size(), 12) << "the civil template carries the lot forms";
+    ASSERT_GE(lots.size(), 12) << "the template carries the lot forms";
     const TSysSettingConfig settings(BuiltContent::programDir());
     const GenerationRun::MarkPictures pictures = GenerationRun::markPictures(settings);
     ASSERT_TRUE(QFileInfo(pictures.gb).isFile()) << pictures.gb.toStdString();
@@ -158,6 +170,37 @@ TEST_F(LotGenerationTest, EveryLotFormGeneratesAndEvaluatesBothParties)
         EXPECT_NE(document.writeBack(), ProjectDocument::WriteBack::Failed) << document.error().toStdString();
     }
     EXPECT_GT(marks, 0) << "a stretched set puts some values outside the tolerance";
+
+    // 工程自动评定: one record under every lot form, named after its sub-item, concluding from
+    // the lot's verdicts.
+    SilentPrompter yes(Prompter::Answer::Ok);
+    ProjectEvaluation evaluation(db, 0, yes, progress);
+    const ProjectEvaluation::Result run = evaluation.run(std::nullopt);
+    ASSERT_TRUE(run.ran);
+    EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    EXPECT_EQ(run.count(), lots.size());
+    const DivisionCatalog catalog(db);
+    for (const NodeRow &lot : lots) {
+        SCOPED_TRACE((lot.code + u' ' + lot.name).toStdString());
+        QList<NodeRow> records;
+        for (const NodeRow &child : NodeStore(db).visibleChildren(lot.id))
+            if (child.flag == 1)
+                records << child;
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records.first().name, catalog.subItemName(lot.code) + u"分项工程验收记录"_s);
+        PdResult lotResult;
+        PdResult recordResult;
+        const QList<NodeRow> tables = NodeStore(db).visibleChildren(lot.id);
+        ASSERT_TRUE(PdResultStore::read(db, tables.last().id, lotResult));
+        ASSERT_TRUE(PdResultStore::read(db, records.first().id, recordResult));
+        EXPECT_EQ(recordResult.construction.contains(u'不'), lotResult.construction.contains(u'不'));
+        EXPECT_EQ(recordResult.supervision.contains(u'不'), lotResult.supervision.contains(u'不'));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Specialties, LotGenerationTest, ::testing::ValuesIn(specialtyTemplates()),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             return "template" + std::to_string(info.index);
+                         });
 
 } // namespace

@@ -45,12 +45,18 @@ void click(QWidget *dialog, const QString &name)
 // Types into a cell through its in-place editor, as a user does, and finishes with Enter.
 void typeInto(QTableWidget *grid, int row, int col, const QString &text)
 {
+    // Offscreen windows never become active, so the editor is found as the grid's new child
+    // rather than as the focus widget (an earlier editor may linger until deleted); Chinese text
+    // is set whole (key events carry no such characters).
+    const QList<QLineEdit *> before = grid->viewport()->findChildren<QLineEdit *>();
     grid->setCurrentCell(row, col);
     grid->editItem(grid->item(row, col));
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *candidate : grid->viewport()->findChildren<QLineEdit *>())
+        if (!before.contains(candidate))
+            editor = candidate;
     ASSERT_NE(editor, nullptr) << "an in-place editor is open";
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
+    editor->setText(text);
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
@@ -75,6 +81,8 @@ protected:
                                                  {u"001001002"_s, u"表一"_s, 2, true, u"A1"_s}}));
         DbConnection db;
         EXPECT_TRUE(db.open(path));
+        // Every switch starts off, so that what 确定 stores shows.
+        EXPECT_TRUE(db.execute(u"update zl_ManagerInfo set main_IsGB = 0"_s));
         for (const char *table : {"zl_FbFirName", "zl_FbSubName", "zl_FbThiName"})
             EXPECT_TRUE(db.execute(u"delete from "_s + QString::fromLatin1(table)));
         EXPECT_TRUE(
@@ -150,7 +158,9 @@ TEST_F(CatalogWindowsTest, PickerChoosesAndItsEditorAddsAndEditsALine)
     ASSERT_EQ(stored.size(), 3);
     EXPECT_EQ(stored.at(2).code, u"03"_s);
     EXPECT_EQ(stored.at(2).name, u"建筑装饰装修"_s);
-    EXPECT_EQ(stored.at(2).order, 3);
+    // Deleting the inserted first line moved down every order number above its position (1),
+    // the added line's 3 among them.
+    EXPECT_EQ(stored.at(2).order, 2);
     EXPECT_TRUE(prompter.errors().isEmpty());
 
     // The division-only picker stays at 分部.

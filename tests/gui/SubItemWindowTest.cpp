@@ -8,6 +8,7 @@
 #include "core/evaluation/PdResultStore.h"
 #include "core/evaluation/SubItemSettings.h"
 #include "core/store/NodeStore.h"
+#include "core/workbook/Workbook.h"
 #include "core/tree/TableMaker.h"
 #include "gui/evaluation/TFxPDSetDlg.h"
 #include "gui/frame/SubItemCommandHandler.h"
