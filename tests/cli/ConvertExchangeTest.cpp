@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -106,9 +107,8 @@ TEST(ConvertExchange, pdfHasAPagePerPrintedPage)
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     // 1200 px of rows on pages with 971 px of room: two pages.
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/") +
-                  bytes.count("/Type /Page "),
-              2);
+    // Page objects, however the writer spaces them (not the /Pages tree node).
+    EXPECT_EQ(QString::fromLatin1(bytes).count(QRegularExpression(u"/Type\\s*/Page(?![A-Za-z])"_s)), 2);
 }
 
 TEST(ConvertExchange, refusedFilesFailWithTheReason)
@@ -141,7 +141,8 @@ TEST(ConvertExchange, ManyFilesInOneRunKeepTheirNamesAndReportTheBadOne)
     file.close();
     const QString out = home.filePath(u"pdf"_s);
 
-    const CliRunner::Result r = cli(home, {u"convert"_s, u"--to"_s, u"pdf"_s, u"--outdir"_s, out, a, broken, b});
+    const CliRunner::Result r =
+        cli(home, {u"convert"_s, u"--to"_s, u"pdf"_s, u"--outdir"_s, out, a, broken, b});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(r.err.isEmpty());
     EXPECT_TRUE(QFile::exists(out + u"/甲.pdf"_s));

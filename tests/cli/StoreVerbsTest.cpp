@@ -69,7 +69,7 @@ TEST_F(StoreVerbs, InfoShowsVersionsTypeAndCounts)
     EXPECT_TRUE(json.value(u"lines"_s).toArray().contains(u"软件支持文件版本号：10"_s));
 }
 
-TEST_F(StoreVerbs, UpgradeBringsAVersionOneFileToNineAndCheckConfirms)
+TEST_F(StoreVerbs, UpgradeBringsAVersionOneFileToTheCurrentAndCheckConfirms)
 {
     const QString path = home.filePath(u"旧.zlpk"_s);
     ASSERT_TRUE(ProjectBuilder::buildAtVersion(path, 1, false, nodes()));
@@ -77,11 +77,11 @@ TEST_F(StoreVerbs, UpgradeBringsAVersionOneFileToNineAndCheckConfirms)
 
     const CliRunner::Result upgraded = cli({u"upgrade"_s, path});
     EXPECT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
-    EXPECT_EQ(upgraded.out, u"upgraded from version 1 to 9\n"_s);
+    EXPECT_EQ(upgraded.out, u"upgraded from version 1 to 10\n"_s);
 
     const CliRunner::Result checked = cli({u"check"_s, path});
     EXPECT_EQ(checked.exitCode, 0);
-    EXPECT_EQ(checked.out, u"integrity: ok\nschema version: 9\ndocuments: 0, unreadable: 0\n"_s);
+    EXPECT_EQ(checked.out, u"integrity: ok\nschema version: 10\ndocuments: 0, unreadable: 0\n"_s);
     // The tree survived the round trip through the working copy, with the root renamed after the file.
     EXPECT_EQ(cli({u"tree"_s, path}).out.section(u'\n', 0, 0), u"旧 [目录]"_s);
 }
@@ -140,7 +140,7 @@ TEST_F(StoreVerbs, CheckNamesTablesWhoseWorkbooksCannotBeRead)
     }
     const CliRunner::Result r = cli({u"check"_s, path});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.out.startsWith(u"integrity: ok\nschema version: 9\ndocuments: 2, unreadable: 2\n"_s))
+    EXPECT_TRUE(r.out.startsWith(u"integrity: ok\nschema version: 10\ndocuments: 2, unreadable: 2\n"_s))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(u"unreadable: 001001 甲一 [模板] 填表说明: not a readable workbook"_s)) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(u"unreadable: 001001002 损坏表 [表格] 工作簿: not a readable workbook"_s))

@@ -2,8 +2,8 @@
 
 #include "core/shell/Progress.h"
 #include "core/store/DbConnection.h"
-#include "core/store/ProjectSchema.h"
 #include "core/store/NodeStore.h"
+#include "core/store/ProjectSchema.h"
 #include "core/workbook/WorkbookCodec.h"
 
 #include <QSqlQuery>
@@ -60,7 +60,10 @@ ProjectIntegrityCheck::Result ProjectIntegrityCheck::run(const DbConnection &db,
         }
         const std::optional<QByteArray> document = store.document(node.id);
         if (!document) {
-            result.damaged.append({node.id, node.name, node.idxCode, node.kind, WorkbookPart, store.lastError()});
+            // No statement failed, yet the row is not found again by its identity (a damaged key).
+            const QString reason =
+                store.lastError().isEmpty() ? QStringLiteral("按节点标识找不到表格数据") : store.lastError();
+            result.damaged.append({node.id, node.name, node.idxCode, node.kind, WorkbookPart, reason});
         } else {
             const QByteArray parts[] = {*document, store.attachment(node.id)};
             for (int i = 0; i < 2; ++i) {
@@ -85,8 +88,7 @@ ProjectIntegrityCheck::Result ProjectIntegrityCheck::run(const DbConnection &db,
 QString ProjectIntegrityCheck::describe(const Damage &damage)
 {
     return QStringLiteral("%1 %2 [%3] %4: %5")
-        .arg(damage.positionCode, damage.name, nodeKindName(damage.kind), damage.part,
-             damage.error);
+        .arg(damage.positionCode, damage.name, nodeKindName(damage.kind), damage.part, damage.error);
 }
 
 QString ProjectIntegrityCheck::summary(const Result &result)
