@@ -1,4 +1,5 @@
 #include "core/evaluation/ReportFormSettings.h"
+#include "core/evaluation/SettingsField.h"
 
 #include "core/store/DbConnection.h"
 #include "core/store/NodeStore.h"
@@ -14,18 +15,6 @@ namespace {
 
 const QString FirstRowOf = QStringLiteral("(select rowid from zl_BybInfoSet where bise_ManagerInfoID = ? "
                                           "order by bise_IOrder, rowid limit 1)");
-
-QVariant text(const QString &value)
-{
-    const QString trimmed = value.trimmed();
-    return trimmed.isEmpty() ? QVariant() : QVariant(trimmed);
-}
-
-QVariant number(const QString &value)
-{
-    const QString trimmed = value.trimmed();
-    return trimmed.isEmpty() ? QVariant() : QVariant(trimmed.toInt());
-}
 
 bool fail(QString *error, const QString &text)
 {
@@ -88,12 +77,12 @@ bool ReportFormSettings::save(const QString &templateId, int sheet, const Report
         return fail(error, wrong);
     const QString id = templateId.toUpper();
     const QVariantList values = {sheet,
-                                 number(fields.titleRow),
-                                 text(fields.titleCol),
-                                 number(fields.headerRow),
-                                 text(fields.headerCol),
-                                 number(fields.dataRow),
-                                 text(fields.dataCol)};
+                                 SettingsField::number(fields.titleRow),
+                                 SettingsField::text(fields.titleCol),
+                                 SettingsField::number(fields.headerRow),
+                                 SettingsField::text(fields.headerCol),
+                                 SettingsField::number(fields.dataRow),
+                                 SettingsField::text(fields.dataCol)};
     DbTransaction transaction(m_db);
     const QVariant existing =
         m_db.scalar(QStringLiteral("select count(*) from zl_BybInfoSet where bise_ManagerInfoID = ?"), {id});

@@ -1,4 +1,5 @@
 #include "core/evaluation/StatisticsSettings.h"
+#include "core/evaluation/SettingsField.h"
 
 #include "core/store/DbConnection.h"
 #include "core/store/NodeStore.h"
@@ -11,19 +12,6 @@ namespace tessel {
 namespace {
 
 const QString FirstRow = QStringLiteral("(select min(rowid) from zl_FbStatInfo)");
-
-// Column letters as typed; an empty text is stored as null.
-QVariant text(const QString &value)
-{
-    const QString trimmed = value.trimmed();
-    return trimmed.isEmpty() ? QVariant() : QVariant(trimmed);
-}
-
-QVariant number(const QString &value)
-{
-    const QString trimmed = value.trimmed();
-    return trimmed.isEmpty() ? QVariant() : QVariant(trimmed.toInt());
-}
 
 bool fail(QString *error, const QString &text)
 {
@@ -105,14 +93,16 @@ bool StatisticsSettings::save(const StatisticsFields &fields, const QString &tem
                            QStringLiteral("fsin_SubSGDWCol"),
                            QStringLiteral("fsin_SubJLDWCol")};
     QVariantList values = {
-        number(fields.nameRow),        text(fields.nameCol),     number(fields.numberRow),
-        text(fields.numberCol1),       text(fields.numberCol2),  text(fields.numberCol3),
-        text(fields.numberCol4),       number(fields.startRow),  number(fields.endRow),
-        text(fields.nameColumn),       text(fields.countColumn), text(fields.constructionColumn),
-        text(fields.supervisionColumn)};
+        SettingsField::number(fields.nameRow),        SettingsField::text(fields.nameCol),
+        SettingsField::number(fields.numberRow),      SettingsField::text(fields.numberCol1),
+        SettingsField::text(fields.numberCol2),       SettingsField::text(fields.numberCol3),
+        SettingsField::text(fields.numberCol4),       SettingsField::number(fields.startRow),
+        SettingsField::number(fields.endRow),         SettingsField::text(fields.nameColumn),
+        SettingsField::text(fields.countColumn),      SettingsField::text(fields.constructionColumn),
+        SettingsField::text(fields.supervisionColumn)};
     if (method == 1) {
         columns << QStringLiteral("fsin_SubFBCol");
-        values << text(fields.subDivisionColumn);
+        values << SettingsField::text(fields.subDivisionColumn);
     }
 
     DbTransaction transaction(m_db);
