@@ -20,7 +20,7 @@ const QStringList Names = {QStringLiteral("edtTitleRow"),  QStringLiteral("edtTi
 
 TBybSetDlg::TBybSetDlg(DbConnection &db, const QString &templateId, int sheet, Prompter &prompter,
                        QWidget *parent)
-    : TBaseDlg(parent), m_db(db), m_templateId(templateId), m_sheet(sheet), m_prompter(prompter)
+    : TSettingsDlg(parent), m_db(db), m_templateId(templateId), m_sheet(sheet), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("TBybSetDlg"));
     setWindowTitle(QStringLiteral("报验表设置"));
@@ -42,22 +42,7 @@ TBybSetDlg::TBybSetDlg(DbConnection &db, const QString &templateId, int sheet, P
     }
     contentLayout()->addLayout(grid);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (const QString &text :
-         {QStringLiteral("保存"), QStringLiteral("确定"), QStringLiteral("删除"), QStringLiteral("退出")}) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QStringLiteral("btn") + text);
-        buttons->addWidget(b);
-    }
-    contentLayout()->addLayout(buttons);
-    connect(button(QStringLiteral("保存")), &QPushButton::clicked, this, [this] { store(); });
-    connect(button(QStringLiteral("确定")), &QPushButton::clicked, this, [this] {
-        if (store())
-            accept();
-    });
-    connect(button(QStringLiteral("删除")), &QPushButton::clicked, this, [this] { removeSettings(); });
-    connect(button(QStringLiteral("退出")), &QPushButton::clicked, this, &QDialog::reject);
+    addSettingsButtons();
 
     ReportFormFields stored;
     if (ReportFormSettings(m_db).read(m_templateId, stored) == ReportFormSettings::Status::Found)
@@ -70,11 +55,6 @@ QLineEdit *TBybSetDlg::field(const QString &objectName) const
         if (edit->objectName() == objectName)
             return edit;
     return nullptr;
-}
-
-QPushButton *TBybSetDlg::button(const QString &text) const
-{
-    return findChild<QPushButton *>(QStringLiteral("btn") + text);
 }
 
 ReportFormFields TBybSetDlg::fields() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/evaluation/ReportFormSettings.h"
-#include "gui/shell/TBaseDlg.h"
+#include "gui/evaluation/TSettingsDlg.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ class Prompter;
  * the table shows (`sheet`). 保存 and 确定 store and mark the template (确定 then closes), 删除
  * removes the template's settings, 退出 closes.
  */
-class TBybSetDlg : public TBaseDlg
+class TBybSetDlg : public TSettingsDlg
 {
     Q_OBJECT
 public:
@@ -28,10 +28,9 @@ public:
     ReportFormFields fields() const;
     void setFields(const ReportFormFields &fields);
     QLineEdit *field(const QString &objectName) const;
-    QPushButton *button(const QString &text) const;
 
-    bool store();
-    void removeSettings();
+    bool store() override;
+    void removeSettings() override;
 
 private:
     DbConnection &m_db;

@@ -43,7 +43,8 @@ QList<QString *> members(StatisticsFields &f)
 
 TFbStatisticsDlg::TFbStatisticsDlg(DbConnection &db, const QString &templateId, int evaluationMethod,
                                    Prompter &prompter, QWidget *parent)
-    : TBaseDlg(parent), m_db(db), m_templateId(templateId), m_method(evaluationMethod), m_prompter(prompter)
+    : TSettingsDlg(parent), m_db(db), m_templateId(templateId), m_method(evaluationMethod),
+      m_prompter(prompter)
 {
     setObjectName(QStringLiteral("TFbStatisticsDlg"));
     setWindowTitle(QStringLiteral("分部（子分部）统计设置"));
@@ -94,22 +95,7 @@ TFbStatisticsDlg::TFbStatisticsDlg(DbConnection &db, const QString &templateId, 
     field(Names[13])->setVisible(m_method == 1);
     contentLayout()->addWidget(list);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (const QString &text :
-         {QStringLiteral("保存"), QStringLiteral("确定"), QStringLiteral("删除"), QStringLiteral("退出")}) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QStringLiteral("btn") + text);
-        buttons->addWidget(b);
-    }
-    contentLayout()->addLayout(buttons);
-    connect(button(QStringLiteral("保存")), &QPushButton::clicked, this, [this] { store(); });
-    connect(button(QStringLiteral("确定")), &QPushButton::clicked, this, [this] {
-        if (store())
-            accept();
-    });
-    connect(button(QStringLiteral("删除")), &QPushButton::clicked, this, [this] { removeSettings(); });
-    connect(button(QStringLiteral("退出")), &QPushButton::clicked, this, &QDialog::reject);
+    addSettingsButtons();
 
     StatisticsFields stored;
     if (StatisticsSettings(m_db).read(stored, m_method) == StatisticsSettings::Status::Found)
@@ -131,11 +117,6 @@ QLineEdit *TFbStatisticsDlg::field(const QString &objectName) const
         if (edit->objectName() == objectName)
             return edit;
     return nullptr;
-}
-
-QPushButton *TFbStatisticsDlg::button(const QString &text) const
-{
-    return findChild<QPushButton *>(QStringLiteral("btn") + text);
 }
 
 StatisticsFields TFbStatisticsDlg::fields() const

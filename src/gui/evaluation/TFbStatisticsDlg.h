@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/evaluation/StatisticsSettings.h"
-#include "gui/shell/TBaseDlg.h"
+#include "gui/evaluation/TSettingsDlg.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ class Prompter;
  * and the sub-division column shows. 保存 and 确定 store the fields and mark the template
  * (确定 then closes), 删除 removes the settings after asking, 退出 closes.
  */
-class TFbStatisticsDlg : public TBaseDlg
+class TFbStatisticsDlg : public TSettingsDlg
 {
     Q_OBJECT
 public:
@@ -32,11 +32,10 @@ public:
     QLineEdit *field(const QString &objectName) const;
     QLabel *nameColumnLabel() const { return m_nameLabel; }
     QLabel *subDivisionLabel() const { return m_subLabel; }
-    QPushButton *button(const QString &text) const;
 
     // 保存: true when stored (the user was told either way).
-    bool store();
-    void removeSettings();
+    bool store() override;
+    void removeSettings() override;
 
 private:
     QLineEdit *addField(const QString &objectName);
