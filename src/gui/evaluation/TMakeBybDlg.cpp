@@ -15,12 +15,10 @@
 
 namespace tessel {
 
-TMakeBybDlg::TMakeBybDlg(const DbConnection &db, Mode mode, bool divisionOnly, QWidget *parent)
-    : TBaseDlg(parent), m_db(db), m_mode(mode)
+TMakeBybDlg::TMakeBybDlg(const DbConnection &db, QWidget *parent) : TBaseDlg(parent), m_db(db)
 {
-    const bool report = mode == Mode::ReportForm;
-    setObjectName(report ? QStringLiteral("TMakeBybDlg") : QStringLiteral("TMakeBybDlgPick"));
-    const QString title = report ? QStringLiteral("生成报验表") : QStringLiteral("分部（子分部）选择窗口");
+    setObjectName(QStringLiteral("TMakeBybDlg"));
+    const QString title = QStringLiteral("生成报验表");
     setWindowTitle(title);
     setHeaderTitle(title);
 
@@ -35,7 +33,6 @@ TMakeBybDlg::TMakeBybDlg(const DbConnection &db, Mode mode, bool divisionOnly, Q
         m_lists[i]->setMinimumSize(180, 260);
         layout->addWidget(m_lists[i]);
         lists->addWidget(box);
-        box->setVisible(report || i < 2);
         connect(m_lists[i], &QListWidget::itemClicked, this,
                 [this, i](QListWidgetItem *item) { choose(i, m_lists[i]->row(item)); });
     }
@@ -48,13 +45,11 @@ TMakeBybDlg::TMakeBybDlg(const DbConnection &db, Mode mode, bool divisionOnly, Q
         auto *radio = new QRadioButton(
             QStringList{QStringLiteral("分部"), QStringLiteral("子分部"), QStringLiteral("分项")}.at(i),
             kinds);
-        radio->setVisible(report || i < 2);
         m_kinds->addButton(radio, i);
         kindRow->addWidget(radio);
     }
     kindRow->addStretch(1);
-    setKind(report ? 2 : (divisionOnly ? 0 : 1));
-    kinds->setEnabled(report || !divisionOnly);
+    setKind(2);
     contentLayout()->addWidget(kinds);
 
     auto *buttons = new QHBoxLayout;
@@ -153,12 +148,6 @@ CatalogEntry TMakeBybDlg::chosen(int list) const
     return row >= 0 && row < entries.size() ? entries.at(row) : CatalogEntry();
 }
 
-CatalogPick TMakeBybDlg::pick() const
-{
-    const CatalogEntry entry = chosen(std::clamp(kind(), 0, 2));
-    return {kind(), entry.code, entry.name};
-}
-
 QString TMakeBybDlg::pickedName() const
 {
     const CatalogEntry entry = chosen(std::clamp(kind(), 0, 2));
@@ -172,21 +161,11 @@ QString TMakeBybDlg::pickedName() const
 
 std::optional<QString> TMakeBybDlg::ask(const DbConnection &db, std::function<void()> editor, QWidget *parent)
 {
-    TMakeBybDlg dialog(db, Mode::ReportForm, false, parent);
+    TMakeBybDlg dialog(db, parent);
     dialog.setCatalogEditor(std::move(editor));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.pickedName();
-}
-
-std::optional<CatalogPick> TMakeBybDlg::askDivision(const DbConnection &db, bool divisionOnly,
-                                                    std::function<void()> editor, QWidget *parent)
-{
-    TMakeBybDlg dialog(db, Mode::PickDivision, divisionOnly, parent);
-    dialog.setCatalogEditor(std::move(editor));
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.pick();
 }
 
 } // namespace tessel

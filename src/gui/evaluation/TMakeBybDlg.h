@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/evaluation/CatalogPick.h"
 #include "core/evaluation/DivisionCatalog.h"
 #include "gui/shell/TBaseDlg.h"
 
@@ -21,18 +20,12 @@ class DbConnection;
  * single-choice lists (选择分部, 选择子分部, 选择分项), each starting with its first entry
  * ticked; ticking an entry refills the lists to its right. The radio group 分部/子分部/分项
  * starts at 分项. 编辑 runs the catalog editor the owner gives and reloads the lists.
- *
- * The same window in PickDivision mode (the sub-item list and 分项 hidden, starting at 子分部;
- * with divisionOnly fixed at 分部) is the stand-in division picker of the statistics.
  */
 class TMakeBybDlg : public TBaseDlg
 {
     Q_OBJECT
 public:
-    enum class Mode { ReportForm, PickDivision };
-
-    TMakeBybDlg(const DbConnection &db, Mode mode = Mode::ReportForm, bool divisionOnly = false,
-                QWidget *parent = nullptr);
+    explicit TMakeBybDlg(const DbConnection &db, QWidget *parent = nullptr);
 
     // 编辑 stays disabled until the owner gives the catalog editor.
     void setCatalogEditor(std::function<void()> editor);
@@ -43,8 +36,6 @@ public:
     void setKind(int kind);
     // The chosen entry of a list (0..2); an empty entry when the list is empty.
     CatalogEntry chosen(int list) const;
-    // The chosen entry of the list the radio group selects.
-    CatalogPick pick() const;
     // The picked name with "分部", "子分部" or "分项" appended; empty when the list is empty.
     QString pickedName() const;
 
@@ -53,17 +44,13 @@ public:
     // Ticks the entry `row` of list `index` as a click does.
     void choose(int index, int row);
 
-    // Report-form mode: the picked name, nothing when cancelled.
+    // The picked name, nothing when cancelled.
     static std::optional<QString> ask(const DbConnection &db, std::function<void()> editor, QWidget *parent);
-    // Division-pick mode.
-    static std::optional<CatalogPick> askDivision(const DbConnection &db, bool divisionOnly,
-                                                  std::function<void()> editor, QWidget *parent);
 
 private:
     void fill(int index);
 
     const DbConnection &m_db;
-    Mode m_mode;
     QListWidget *m_lists[3] = {};
     QList<CatalogEntry> m_entries[3];
     int m_chosen[3] = {0, 0, 0};
