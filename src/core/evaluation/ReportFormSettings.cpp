@@ -27,20 +27,9 @@ bool fail(QString *error, const QString &text)
 
 QString ReportFormSettings::checkRows(const ReportFormFields &fields)
 {
-    const QList<std::pair<QString, QString>> rows = {
-        {QStringLiteral("工程名称位置的行"), fields.titleRow},
-        {QStringLiteral("报验表名称位置的行"), fields.headerRow},
-        {QStringLiteral("工程验收记录位置的行"), fields.dataRow}};
-    for (const auto &[label, value] : rows) {
-        const QString trimmed = value.trimmed();
-        if (trimmed.isEmpty())
-            continue;
-        bool ok = false;
-        const int n = trimmed.toInt(&ok);
-        if (!ok || n < 0)
-            return QStringLiteral("%1必须是整数，“%2”不是。").arg(label, trimmed);
-    }
-    return QString();
+    return SettingsField::checkRows({{QStringLiteral("工程名称位置的行"), fields.titleRow},
+                                     {QStringLiteral("报验表名称位置的行"), fields.headerRow},
+                                     {QStringLiteral("工程验收记录位置的行"), fields.dataRow}});
 }
 
 ReportFormSettings::Status ReportFormSettings::read(const QString &templateId, ReportFormFields &fields,

@@ -31,21 +31,10 @@ int StatisticsFields::row(const QString &text)
 
 QString StatisticsSettings::checkRows(const StatisticsFields &fields)
 {
-    const QList<std::pair<QString, QString>> rows = {
-        {QStringLiteral("分部（子分部）工程名称位置的行"), fields.nameRow},
-        {QStringLiteral("分部（子分部）工程验收编号位置的行"), fields.numberRow},
-        {QStringLiteral("起始行"), fields.startRow},
-        {QStringLiteral("结束行"), fields.endRow}};
-    for (const auto &[label, value] : rows) {
-        const QString trimmed = value.trimmed();
-        if (trimmed.isEmpty())
-            continue;
-        bool ok = false;
-        const int n = trimmed.toInt(&ok);
-        if (!ok || n < 0)
-            return QStringLiteral("%1必须是整数，“%2”不是。").arg(label, trimmed);
-    }
-    return QString();
+    return SettingsField::checkRows({{QStringLiteral("分部（子分部）工程名称位置的行"), fields.nameRow},
+                                     {QStringLiteral("分部（子分部）工程验收编号位置的行"), fields.numberRow},
+                                     {QStringLiteral("起始行"), fields.startRow},
+                                     {QStringLiteral("结束行"), fields.endRow}});
 }
 
 StatisticsSettings::Status StatisticsSettings::read(StatisticsFields &fields, int method) const
