@@ -274,21 +274,15 @@ bool TFxPDSetDlg::writable()
 
 bool TFxPDSetDlg::save()
 {
-    if (!writable())
-        return false;
-    const std::optional<SubItemLayout> layout = typedLayout();
-    if (!layout)
-        return false;
-    SubItemSettings settings(*m_db);
-    if (!settings.save(*layout, m_templateId)) {
-        m_prompter.warn(settings.lastError());
-        return false;
-    }
-    m_prompter.inform(u"保存成功"_s);
-    return true;
+    return store(false);
 }
 
 bool TFxPDSetDlg::confirm()
+{
+    return store(true);
+}
+
+bool TFxPDSetDlg::store(bool mark)
 {
     if (!writable())
         return false;
@@ -296,7 +290,9 @@ bool TFxPDSetDlg::confirm()
     if (!layout)
         return false;
     SubItemSettings settings(*m_db);
-    if (!settings.saveAndMark(*layout, m_templateId)) {
+    const bool stored =
+        mark ? settings.saveAndMark(*layout, m_templateId) : settings.save(*layout, m_templateId);
+    if (!stored) {
         m_prompter.warn(settings.lastError());
         return false;
     }

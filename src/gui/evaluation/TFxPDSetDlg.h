@@ -44,6 +44,8 @@ public:
     bool remove();
 
 private:
+    // 保存 (mark false) and 确定 (mark true: the template becomes the record template).
+    bool store(bool mark);
     TFxPDSetDlg(QWidget *parent, Prompter &prompter);
     void load(DbConnection &db, const QString &templateId, int method);
     void showLayout(const SubItemLayout &layout);
