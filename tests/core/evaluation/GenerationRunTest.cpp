@@ -225,9 +225,11 @@ TEST_F(GenerationRunTest, RetypingEveryGeneratedCellClearsTheMark)
     run(GenerationRun::Mode::Generate);
     ASSERT_TRUE(GeneratedCells::holdsGenerated(m_db, Node));
     EXPECT_TRUE(GeneratedCells::markedNodes(m_db).contains(Node));
-    ASSERT_TRUE(GeneratedCells::retyped(m_db, Node, 0, {{1, 3}, {2, 3}}));
+    ASSERT_TRUE(GeneratedCells::retyped(m_db, Node, 0, CellRange(1, 3, 2, 3)));
     EXPECT_TRUE(GeneratedCells::holdsGenerated(m_db, Node));
-    ASSERT_TRUE(GeneratedCells::retyped(m_db, Node, 0, {{3, 3}}));
+    ASSERT_TRUE(GeneratedCells::retyped(m_db, Node, 1, CellRange(3, 3)));
+    EXPECT_TRUE(GeneratedCells::holdsGenerated(m_db, Node)) << "another sheet";
+    ASSERT_TRUE(GeneratedCells::retyped(m_db, Node, 0, CellRange(3, 3)));
     EXPECT_FALSE(GeneratedCells::holdsGenerated(m_db, Node));
     run(GenerationRun::Mode::Generate);
     ASSERT_TRUE(GeneratedCells::clear(m_db, Node));
