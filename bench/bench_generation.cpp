@@ -17,7 +17,6 @@
 #include "BenchMain.h"
 #include "BundledProject.h"
 
-#include <ctime>
 
 #include <benchmark/benchmark.h>
 
