@@ -36,7 +36,7 @@ struct ExportArgs
     QString outdir;
     QString single;
     QStringList nodes;
-    int jobs = 1;
+    int jobs = ExportJob::defaultJobs();
     bool overwrite = false;
 };
 
