@@ -146,6 +146,7 @@ int run(const QStringList &args, const QString &programDir, CliIo &io)
         io.err(u"no such file: "_s + a.file + u'\n');
         return ExitFailure;
     }
+    a.target.setDuplex(a.duplex);
     if (!a.target.resolve(io))
         return ExitFailure;
     const TSysSettingConfig settings(programDir);

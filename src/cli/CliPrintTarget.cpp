@@ -44,6 +44,8 @@ BatchPrint::Result CliPrintTarget::print(const QString &documentName, const Job 
         QPrinter printer(m_printer, QPrinter::HighResolution);
         printer.setFullPage(true);
         printer.setDocName(documentName);
+        if (m_duplex)
+            printer.setDuplex(QPrinter::DuplexLongSide);
         return job(&printer);
     }
     QBuffer pages;

@@ -26,6 +26,8 @@ public:
     bool parse(const QStringList &args, int &i);
     // One of the two was given, not both.
     bool isValid() const { return m_pdf.isEmpty() != m_printerName.isEmpty(); }
+    // Double-sided layouts ask the printer to print both sides (long edge); a PDF is unaffected.
+    void setDuplex(bool duplex) { m_duplex = duplex; }
     // Looks the printer up, so a wrong name costs nothing; false after saying why.
     bool resolve(CliIo &io);
 
@@ -41,6 +43,7 @@ private:
     QString m_pdf;
     QString m_printerName;
     QPrinterInfo m_printer;
+    bool m_duplex = false;
 };
 
 } // namespace tessel::cli
