@@ -63,13 +63,11 @@ Written writeVolume(ProjectSession &session, const ArchiveVolume &volume, int in
                     QList<ArchiveMeasure::Failure> *failed)
 {
     Written written;
-    const QHash<QString, QString> fields = VolumeSheets::fields(volume, index, count, options.today);
-    WorkbookData cover = templates.cover;
-    VolumeSheets::fill(cover, fields);
-    const WorkbookData contents =
-        VolumeSheets::contents(templates.contents, VolumeContents::rows(volume, responsible), fields);
-    WorkbookData closing = templates.closing;
-    VolumeSheets::fill(closing, fields);
+    const VolumeSheets::Templates sheets =
+        VolumeSheets::forVolume(templates, volume, index, count, responsible, options.today);
+    const WorkbookData &cover = sheets.cover;
+    const WorkbookData &contents = sheets.contents;
+    const WorkbookData &closing = sheets.closing;
 
     // The pages are written in memory; PoDoFo mends their text layer and adds the outline.
     QBuffer pages;
