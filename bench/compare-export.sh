@@ -108,6 +108,15 @@ t1=$(now)
 "$office" -env:UserInstallation="$profile" --headless --convert-to xlsx --outdir "$work/lo-xlsx" "${tables[@]}" \
     >/dev/null 2>&1
 t2=$(now)
+# A LibreOffice without its spreadsheet component "converts" nothing in a few seconds; a ratio
+# against that would be meaningless.
+for dir in lo-pdf lo-xlsx; do
+    written=$(find "$work/$dir" -type f 2>/dev/null | wc -l)
+    if ((written != ${#tables[@]})); then
+        echo "LibreOffice wrote $written of ${#tables[@]} files to $dir (Debian: apt-get install libreoffice-calc-nogui)" >&2
+        exit 1
+    fi
+done
 lo_pdf=$(echo "$t1 - $t0" | bc)
 lo_xlsx=$(echo "$t2 - $t1" | bc)
 echo "LibreOffice: $("$office" --version 2>/dev/null | head -1), $(ls "$work/lo-pdf" | wc -l) PDF and $(ls "$work/lo-xlsx" | wc -l) .xlsx files"

@@ -1,4 +1,5 @@
 // Archive volumes: the plan of a project, and the page-numbered PDF/A volumes with their index.
+#include "CliPrintTarget.h"
 #include "CliPrompter.h"
 #include "CliVerb.h"
 
@@ -21,8 +22,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Usage = u"archive plan FILE [--json]\n"
-                      "       archive build FILE --outdir DIR [--duplex]"_s;
+const QString Usage =
+    u"archive plan FILE [--json]\n"
+    "       archive build FILE --outdir DIR [--duplex]\n"
+    "       archive print FILE [--volume N ...] --pdf OUT.pdf | --printer NAME [--duplex]"_s;
 
 struct Args
 {
@@ -31,6 +34,8 @@ struct Args
     QString outdir;
     bool json = false;
     bool duplex = false;
+    QList<int> volumes; // print: the volumes by number from 1, all when empty
+    CliPrintTarget target;
 };
 
 bool parse(const QStringList &args, Args &a)
@@ -46,6 +51,14 @@ bool parse(const QStringList &args, Args &a)
             a.duplex = true;
         else if (arg == "--outdir"_L1 && i + 1 < args.size())
             a.outdir = args.at(++i);
+        else if (arg == "--volume"_L1 && i + 1 < args.size()) {
+            bool ok = false;
+            const int number = args.at(++i).toInt(&ok);
+            if (!ok || number < 1)
+                return false;
+            a.volumes << number;
+        } else if (a.action == "print"_L1 && a.target.parse(args, i))
+            continue;
         else if (arg.startsWith(u'-') || !a.file.isEmpty())
             return false;
         else
@@ -53,8 +66,12 @@ bool parse(const QStringList &args, Args &a)
     }
     if (a.file.isEmpty())
         return false;
+    if (a.action != "print"_L1 && !a.volumes.isEmpty())
+        return false;
     if (a.action == "plan"_L1)
         return a.outdir.isEmpty() && !a.duplex;
+    if (a.action == "print"_L1)
+        return a.outdir.isEmpty() && !a.json && a.target.isValid();
     return a.action == "build"_L1 && !a.outdir.isEmpty() && !a.json;
 }
 
@@ -89,6 +106,38 @@ QJsonArray planJson(const ArchivePlanner::Result &plan)
     return volumes;
 }
 
+// The chosen volumes, one job on the printer or into one PDF.
+int print(ProjectSession &session, const ArchivePlanner::Result &plan,
+          const VolumeSheets::Templates &templates, const Args &a, CliIo &io)
+{
+    QList<ArchiveVolume> volumes;
+    QList<int> numbers = a.volumes;
+    if (numbers.isEmpty())
+        for (int v = 1; v <= plan.volumes.size(); ++v)
+            numbers << v;
+    QList<int> indexes;
+    for (const int number : std::as_const(numbers)) {
+        if (number > plan.volumes.size()) {
+            io.err(u"no such volume: %1 (the plan has %2)\n"_s.arg(number).arg(plan.volumes.size()));
+            return ExitFailure;
+        }
+        volumes << plan.volumes[number - 1];
+        indexes << number - 1;
+    }
+    // The whole plan goes along, so a volume printed alone keeps its number on its cover.
+    const VolumeBuilder::PrintResult result =
+        a.target.print(QFileInfo(a.file).completeBaseName(), [&](QPagedPaintDevice *device) {
+            return VolumeBuilder::print(session, plan.volumes, plan.defaults.responsible, templates, device,
+                                        a.duplex, nullptr, indexes);
+        });
+    for (int i = 0; i < volumes.size(); ++i)
+        io.out(u"%1 %2\t%3 pages\t%4 documents\n"_s
+                   .arg(VolumeBuilder::volumeFolder(numbers[i]), volumes[i].title)
+                   .arg(volumes[i].pageCount())
+                   .arg(volumes[i].documents.size()));
+    return CliPrintTarget::report(result, io);
+}
+
 int run(const QStringList &args, const QString &programDir, CliIo &io)
 {
     Args a;
@@ -100,6 +149,9 @@ int run(const QStringList &args, const QString &programDir, CliIo &io)
         io.err(u"no such file: "_s + a.file + u'\n');
         return ExitFailure;
     }
+    a.target.setDuplex(a.duplex);
+    if (!a.target.resolve(io))
+        return ExitFailure;
     const TSysSettingConfig settings(programDir);
     ProjectSession session(settings.tempDir());
     CliPrompter prompter(io, Prompter::Answer::No);
@@ -139,6 +191,8 @@ int run(const QStringList &args, const QString &programDir, CliIo &io)
         io.err(error + u'\n');
         return ExitFailure;
     }
+    if (a.action == "print"_L1)
+        return print(session, plan, templates, a, io);
     VolumeBuilder::Options options;
     options.outDir = a.outdir;
     options.duplex = a.duplex;

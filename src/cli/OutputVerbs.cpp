@@ -1,24 +1,19 @@
 // Verbs that take tables out of a project: export (one file per table), print (a batch as PDF).
+#include "CliPrintTarget.h"
 #include "CliPrompter.h"
 #include "CliVerb.h"
 
 #include "core/exchange/ArchivePdf.h"
 #include "core/exchange/BatchPrint.h"
 #include "core/exchange/ExportJob.h"
-#include "core/shell/SafeFile.h"
 #include "core/shell/TSysSettingConfig.h"
 #include "core/store/NodeStore.h"
 #include "core/store/ProjectSession.h"
 #include "core/tree/DocumentTreeLoader.h"
-#include "core/workbook/PdfTextLayer.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSet>
 
 using namespace tessel;
@@ -41,7 +36,7 @@ struct ExportArgs
     QString outdir;
     QString single;
     QStringList nodes;
-    int jobs = 1;
+    int jobs = ExportJob::defaultJobs();
     bool overwrite = false;
 };
 
@@ -178,11 +173,10 @@ int runExport(const QStringList &args, const QString &programDir, CliIo &io)
     return ExitOk;
 }
 
-int reportPrinted(const QList<BatchPrint::Row> &rows, const BatchPrint::Result &result, CliIo &io);
-
 int runPrint(const QStringList &args, const QString &programDir, CliIo &io)
 {
-    QString file, from, to, pdf, printerName;
+    QString file, from, to;
+    CliPrintTarget target;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         const bool hasValue = i + 1 < args.size();
@@ -190,16 +184,14 @@ int runPrint(const QStringList &args, const QString &programDir, CliIo &io)
             from = args.at(++i);
         else if (arg == QLatin1String("--to") && hasValue)
             to = args.at(++i);
-        else if (arg == QLatin1String("--pdf") && hasValue)
-            pdf = args.at(++i);
-        else if (arg == QLatin1String("--printer") && hasValue)
-            printerName = args.at(++i);
+        else if (target.parse(args, i))
+            continue;
         else if (arg.startsWith(u'-') || !file.isEmpty())
             file.clear(), i = int(args.size());
         else
             file = arg;
     }
-    if (file.isEmpty() || pdf.isEmpty() == printerName.isEmpty() || from.isEmpty() != to.isEmpty()) {
+    if (file.isEmpty() || !target.isValid() || from.isEmpty() != to.isEmpty()) {
         io.err(QStringLiteral("usage: tessel-cli ") + PrintUsage + u'\n');
         return ExitUsage;
     }
@@ -208,18 +200,8 @@ int runPrint(const QStringList &args, const QString &programDir, CliIo &io)
         io.err(range.message + u'\n');
         return ExitFailure;
     }
-    // The printer is looked up before anything is read: a wrong name costs nothing.
-    QPrinterInfo printerInfo;
-    if (!printerName.isEmpty()) {
-        printerInfo = QPrinterInfo::printerInfo(printerName);
-        if (printerInfo.isNull()) {
-            const QStringList known = QPrinterInfo::availablePrinterNames();
-            io.err(QStringLiteral("no such printer: %1 (printers here: %2)\n")
-                       .arg(printerName,
-                            known.isEmpty() ? QStringLiteral("none") : known.join(QStringLiteral(", "))));
-            return ExitFailure;
-        }
-    }
+    if (!target.resolve(io))
+        return ExitFailure;
     const TSysSettingConfig settings(programDir);
     ProjectSession session(settings.tempDir());
     if (!openProject(file, session, io))
@@ -230,48 +212,16 @@ int runPrint(const QStringList &args, const QString &programDir, CliIo &io)
         io.err(error + u'\n');
         return ExitFailure;
     }
-    BatchPrint::Result result;
-    if (!printerInfo.isNull()) {
-        // The whole batch is one job on the printer, with the printer's own defaults.
-        QPrinter printer(printerInfo, QPrinter::HighResolution);
-        printer.setFullPage(true);
-        printer.setDocName(QFileInfo(file).completeBaseName());
-        result = BatchPrint::print(session, rows, &printer);
-        session.close();
-        return reportPrinted(rows, result, io);
-    }
-    // Written in memory, its text layer mended, then beside the target and renamed over it: a
-    // failed run leaves an old file whole.
-    QBuffer pages;
-    pages.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pages);
-        writer.setCreator(QStringLiteral("Tessel"));
-        result = BatchPrint::print(session, rows, &writer);
-    }
+    const BatchPrint::Result result =
+        target.print(QFileInfo(file).completeBaseName(),
+                     [&](QPagedPaintDevice *device) { return BatchPrint::print(session, rows, device); });
     session.close();
-    QByteArray mended;
-    if (result.ok && (!PdfTextLayer::repair(pages.data(), result.drawn, &mended, &error) ||
-                      !SafeFile::write(pdf, mended, SafeFile::Durable, &error))) {
-        io.err(error + u'\n');
-        return ExitFailure;
-    }
-    return reportPrinted(rows, result, io);
-}
-
-// The listed tables on stdout; what failed, or the count of tables and pages, on stderr.
-int reportPrinted(const QList<BatchPrint::Row> &rows, const BatchPrint::Result &result, CliIo &io)
-{
+    // The listed tables on stdout; what failed, or the count of tables and pages, on stderr.
     QString listed;
     for (const BatchPrint::Row &row : std::as_const(rows))
         listed += row.name + u'\t' + row.chain + u'\t' + row.editDate + u'\n';
     io.out(listed);
-    if (!result.ok || !result.failed.isEmpty()) {
-        io.err(BatchPrint::failureText(result) + u'\n');
-        return ExitFailure;
-    }
-    io.err(QStringLiteral("%1 table(s), %2 page(s)\n").arg(result.printed).arg(result.pageCount));
-    return ExitOk;
+    return CliPrintTarget::report(result, io);
 }
 
 const CliVerb exportVerb(QStringLiteral("export"), ExportUsage, runExport);

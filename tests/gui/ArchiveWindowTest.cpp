@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPdfDocument>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -184,6 +186,7 @@ TEST_F(ArchiveWindowTest, EditedPlanIsStoredComesBackAndIsBuilt)
 
     // Opened again: the stored plan, not the default one; then the volume files.
     const QString out = dir.filePath(u"归档"_s);
+    const QString printed = dir.filePath(u"打印.pdf"_s);
     folders << out;
     runArchive([&](TArchiveDlg *dialog) {
         EXPECT_EQ(column(dialog->volumeList(), 1),
@@ -196,8 +199,31 @@ TEST_F(ArchiveWindowTest, EditedPlanIsStoredComesBackAndIsBuilt)
 
         QTest::mouseClick(dialog->button(u"生成"_s), Qt::LeftButton);
         ASSERT_TRUE(dialog->lastBuild().ok) << dialog->lastBuild().error.toStdString();
+        ASSERT_EQ(dialog->lastBuild().files.size(), 3);
+
+        // "打印": the two selected volumes as one job, the printer asked for once; each keeps
+        // its number on its cover.
+        int setups = 0;
+        dialog->setPrinterSetup([&](QPrinter &printer, QWidget *) {
+            ++setups;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return true;
+        });
+        dialog->volumeList()->topLevelItem(1)->setSelected(true);
+        EXPECT_EQ(dialog->selectedVolumes(), (QList<int>{1, 2}));
+        QTest::mouseClick(dialog->button(u"打印"_s), Qt::LeftButton);
+        EXPECT_EQ(setups, 1);
+        ASSERT_TRUE(dialog->lastPrint().ok) << dialog->lastPrint().error.toStdString();
+        EXPECT_TRUE(dialog->lastPrint().failed.isEmpty());
+        EXPECT_EQ(dialog->lastPrint().pageCount,
+                  dialog->lastBuild().files[1].pdfPages + dialog->lastBuild().files[2].pdfPages);
         dialog->reject();
     });
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(printed), QPdfDocument::Error::None);
+    EXPECT_TRUE(pdf.getAllText(0).text().simplified().contains(u"共 3 卷 第 2 卷"_s))
+        << pdf.getAllText(0).text().toStdString();
     EXPECT_TRUE(folders.isEmpty()) << "the folder was asked for";
     for (const QString &file : {u"第001卷/第001卷 地基与基础.pdf"_s, u"第002卷/第002卷 主体结构（1）.pdf"_s,
                                 u"第003卷/第003卷 主体结构（2）.pdf"_s, u"案卷目录.csv"_s})

@@ -46,6 +46,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -582,6 +583,9 @@ TEST_F(TableEditorTest, PrintingTheCurrentSheetOfAThreeSheetTable)
         threeSheets.setColumnWidth(sheet, 1, 1, 240);
         threeSheets.setCellText(sheet, 1, 1, u"SHEET %1 END"_s.arg(QChar(u'A' + sheet)));
     }
+    // Ideographs that share their glyph with a radical: "print to file" must copy them as drawn.
+    threeSheets.setColumnWidth(1, 2, 2, 240);
+    threeSheets.setCellText(1, 2, 2, u"一二土人 B2"_s);
     ASSERT_NE(openProject(documentOf(threeSheets)), nullptr);
     TEditCellDlg *editor = showTable();
     book().setCurrentSheet(1);
@@ -606,8 +610,11 @@ TEST_F(TableEditorTest, PrintingTheCurrentSheetOfAThreeSheetTable)
     QPdfDocument document;
     ASSERT_EQ(document.load(pdf), QPdfDocument::Error::None);
     ASSERT_EQ(document.pageCount(), 1) << "only the current sheet";
-    const QString text = document.getAllText(0).text();
-    EXPECT_TRUE(text.contains(u"SHEET B"_s)) << qPrintable(text);
+    // The PDF reader's line finding varies with the page's scale; the characters and their order
+    // are what the text layer decides.
+    const QString text = document.getAllText(0).text().remove(QRegularExpression(u"\\s"_s));
+    EXPECT_TRUE(text.contains(u"SHEETBEND"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"一二土人B2"_s)) << qPrintable(text);
     EXPECT_GT(document.pagePointSize(0).width(), document.pagePointSize(0).height()) << "landscape";
 
     // The preview shows the same single page.

@@ -3,6 +3,7 @@
 #include "core/exchange/OutputWorkbook.h"
 #include "core/shell/Progress.h"
 #include "core/store/ProjectSession.h"
+#include "core/table/CellBindings.h"
 #include "core/table/NumberingStore.h"
 #include "core/workbook/SheetPaginator.h"
 #include "core/workbook/SheetPainter.h"
@@ -35,6 +36,21 @@ QString ArchiveMeasure::number(const WorkbookData &data, const QList<NumberingRu
     return text;
 }
 
+QString ArchiveMeasure::date(const WorkbookData &data)
+{
+    QDate latest;
+    for (const Sheet &sheet : data.sheets)
+        for (const CellPos &pos : sheet.usedCells()) {
+            const Cell &cell = sheet.cell(pos.col, pos.row);
+            if (!CellBindings::isDateCell(cell.note))
+                continue;
+            const QDate shown = CellBindings::readDate(SheetPainter::displayText(cell));
+            if (shown.isValid() && (!latest.isValid() || shown > latest))
+                latest = shown;
+        }
+    return latest.isValid() ? latest.toString(Qt::ISODate) : QString();
+}
+
 bool ArchiveMeasure::measure(ProjectSession &session, QList<ArchiveVolume> &volumes, QList<Failure> *failures,
                              Progress *progress)
 {
@@ -54,6 +70,7 @@ bool ArchiveMeasure::measure(ProjectSession &session, QList<ArchiveVolume> &volu
                 progress->step(document.name);
             document.pages = 0;
             document.number.clear();
+            document.date.clear();
             const OutputWorkbook::Result loaded = OutputWorkbook::load(session, document.nodeId);
             if (loaded.status != OutputWorkbook::Status::Loaded) {
                 if (failures)
@@ -61,6 +78,7 @@ bool ArchiveMeasure::measure(ProjectSession &session, QList<ArchiveVolume> &volu
                 continue;
             }
             document.pages = pageCount(loaded.data);
+            document.date = date(loaded.data);
             QList<NumberingRun> runs;
             if (NumberingStore::runs(session.connection(), document.nodeId, runs))
                 document.number = number(loaded.data, runs);

@@ -20,6 +20,7 @@ struct ArchiveVolume
         QString editDate; // main_EditDate as stored
         int pages = 0;    // printed pages, 0 until measured
         QString number;   // the text of the form's number cells, empty when it has none
+        QString date;     // "yyyy-MM-dd" its date cells show, empty when none: the edit date stands
     };
 
     QString id;

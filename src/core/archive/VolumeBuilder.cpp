@@ -50,6 +50,118 @@ void stamp(QPainter &painter, int number, bool back, const QPageLayout &layout)
                      (back ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom, QString::number(number));
 }
 
+// Which pages of the job carry numbers: those of the volume being laid out, from 1.
+struct Stamping
+{
+    bool duplex = false;
+    int first = -1; // the job page that carries number 1, -1 while unnumbered
+    int last = -1;  // the last numbered page, -1 while the documents are being added
+};
+
+PrintJob::Overlay stampOverlay(const Stamping &stamping)
+{
+    return [&stamping](QPainter &painter, int page, const QPageLayout &layout) {
+        if (stamping.first < 0 || page < stamping.first || (stamping.last >= 0 && page > stamping.last))
+            return;
+        const int number = page - stamping.first + 1;
+        stamp(painter, number, stamping.duplex && number % 2 == 0, layout);
+    };
+}
+
+QString pagesDisagree(int printed, int measured)
+{
+    return u"打印了 %1 页，目录按 %2 页编制；请重新组卷"_s.arg(printed).arg(measured);
+}
+
+// Lays out one volume after the pages the job has: cover, contents, in double-sided output a
+// blank page so page 1 is a front, the documents with their numbers, a blank page so the
+// closing sheet starts a sheet of paper, the closing sheet. The one layout of both the PDF
+// file and a print on paper. Every document is loaded and counted before a page is painted:
+// a volume whose contents would disagree with its stamps is never begun. The documents that
+// fail are listed in `failed`; false with a reason in `error`.
+bool layVolume(PrintJob &job, Stamping &stamping, ProjectSession &session, const ArchiveVolume &volume,
+               int index, int count, const QString &responsible, const VolumeSheets::Templates &templates,
+               const QDate &today, QList<ArchivePdf::Bookmark> *bookmarks,
+               QList<ArchiveMeasure::Failure> *failed, QString *error)
+{
+    QList<WorkbookData> documents;
+    QStringList problems;
+    for (const ArchiveVolume::Document &document : volume.documents) {
+        OutputWorkbook::Result loaded = OutputWorkbook::load(session, document.nodeId);
+        if (loaded.status != OutputWorkbook::Status::Loaded) {
+            failed->append({document.name, loaded.error});
+            problems << u"“%1”：%2"_s.arg(document.name, loaded.error);
+            continue;
+        }
+        const int pages = ArchiveMeasure::pageCount(loaded.data);
+        if (pages != document.pages) {
+            failed->append({document.name, pagesDisagree(pages, document.pages)});
+            problems << u"“%1”%2"_s.arg(document.name, pagesDisagree(pages, document.pages));
+            continue;
+        }
+        documents.append(std::move(loaded.data));
+    }
+    if (!problems.isEmpty()) {
+        *error = problems.join(u'；');
+        return false;
+    }
+
+    const VolumeSheets::Templates sheets =
+        VolumeSheets::forVolume(templates, volume, index, count, responsible, today);
+    const WorkbookData &cover = sheets.cover;
+    const WorkbookData &contents = sheets.contents;
+    const WorkbookData &closing = sheets.closing;
+
+    const auto mark = [&](const QString &title) {
+        if (bookmarks)
+            bookmarks->append({title, -1, job.pageCount()});
+    };
+    stamping.first = -1;
+    stamping.last = -1;
+    mark(u"案卷封面"_s);
+    if (!job.add(cover, {}, nullptr, error))
+        return false;
+    mark(u"卷内目录"_s);
+    if (!job.add(contents, {}, nullptr, error))
+        return false;
+    // Double-sided: the first document page must fall on a front side.
+    if (stamping.duplex && job.pageCount() % 2 == 1 &&
+        !job.addBlankPage(templates.contents.sheets.first().printSettings(), error))
+        return false;
+    stamping.first = job.pageCount();
+    for (int i = 0; i < volume.documents.size(); ++i) {
+        const ArchiveVolume::Document &document = volume.documents[i];
+        const int start = job.pageCount();
+        mark(document.name);
+        QString reason;
+        if (!job.add(documents[i], {}, nullptr, &reason)) {
+            failed->append({document.name, reason});
+            *error = u"“%1”：%2"_s.arg(document.name, reason);
+            return false;
+        }
+        if (job.pageCount() - start != document.pages) {
+            reason = pagesDisagree(job.pageCount() - start, document.pages);
+            failed->append({document.name, reason});
+            *error = u"“%1”%2"_s.arg(document.name, reason);
+            return false;
+        }
+    }
+    stamping.last = job.pageCount() - 1;
+    if (stamping.duplex && (job.pageCount() - stamping.first) % 2 == 1 &&
+        !job.addBlankPage(templates.closing.sheets.first().printSettings(), error))
+        return false;
+    mark(u"备考表"_s);
+    return job.add(closing, {}, nullptr, error);
+}
+
+bool templatesComplete(const VolumeSheets::Templates &templates)
+{
+    return !templates.cover.sheets.isEmpty() && !templates.contents.sheets.isEmpty() &&
+           !templates.closing.sheets.isEmpty();
+}
+
+const QString IncompleteTemplates = u"档案模板不完整"_s;
+
 struct Written
 {
     bool ok = false;
@@ -63,12 +175,6 @@ Written writeVolume(ProjectSession &session, const ArchiveVolume &volume, int in
                     QList<ArchiveMeasure::Failure> *failed)
 {
     Written written;
-    const VolumeSheets::Templates sheets =
-        VolumeSheets::forVolume(templates, volume, index, count, responsible, options.today);
-    const WorkbookData &cover = sheets.cover;
-    const WorkbookData &contents = sheets.contents;
-    const WorkbookData &closing = sheets.closing;
-
     // The pages are written in memory; PoDoFo mends their text layer and adds the outline.
     QBuffer pages;
     pages.open(QIODevice::WriteOnly);
@@ -80,64 +186,12 @@ Written writeVolume(ProjectSession &session, const ArchiveVolume &volume, int in
         writer.setCreator(u"Tessel"_s);
         writer.setTitle(volume.title);
         PrintJob job(&writer);
-        int firstNumbered = -1; // the job page that carries number 1, -1 while unnumbered
-        int lastNumbered = -1;
-        job.setOverlay([&](QPainter &painter, int page, const QPageLayout &layout) {
-            if (firstNumbered < 0 || page < firstNumbered || (lastNumbered >= 0 && page > lastNumbered))
-                return;
-            const int number = page - firstNumbered + 1;
-            stamp(painter, number, options.duplex && number % 2 == 0, layout);
-        });
-        QString error;
-        bookmarks.append({u"案卷封面"_s, -1, 0});
-        if (!job.add(cover, {}, nullptr, &error)) {
-            written.error = error;
+        Stamping stamping;
+        stamping.duplex = options.duplex;
+        job.setOverlay(stampOverlay(stamping));
+        if (!layVolume(job, stamping, session, volume, index, count, responsible, templates, options.today,
+                       &bookmarks, failed, &written.error))
             return written;
-        }
-        bookmarks.append({u"卷内目录"_s, -1, job.pageCount()});
-        if (!job.add(contents, {}, nullptr, &error)) {
-            written.error = error;
-            return written;
-        }
-        // Double-sided: the first document page must fall on a front side.
-        if (options.duplex && job.pageCount() % 2 == 1 &&
-            !job.addBlankPage(templates.contents.sheets.first().printSettings(), &error)) {
-            written.error = error;
-            return written;
-        }
-        firstNumbered = job.pageCount();
-        for (const ArchiveVolume::Document &document : volume.documents) {
-            const OutputWorkbook::Result loaded = OutputWorkbook::load(session, document.nodeId);
-            if (loaded.status != OutputWorkbook::Status::Loaded) {
-                failed->append({document.name, loaded.error});
-                written.error = u"“%1”：%2"_s.arg(document.name, loaded.error);
-                return written;
-            }
-            const int start = job.pageCount();
-            bookmarks.append({document.name, -1, start});
-            if (!job.add(loaded.data, {}, nullptr, &error)) {
-                failed->append({document.name, error});
-                written.error = u"“%1”：%2"_s.arg(document.name, error);
-                return written;
-            }
-            if (job.pageCount() - start != document.pages) {
-                written.error = u"“%1”打印了 %2 页，目录按 %3 页编制；请重新组卷"_s.arg(document.name)
-                                    .arg(job.pageCount() - start)
-                                    .arg(document.pages);
-                return written;
-            }
-        }
-        lastNumbered = job.pageCount() - 1;
-        if (options.duplex && (job.pageCount() - firstNumbered) % 2 == 1 &&
-            !job.addBlankPage(templates.closing.sheets.first().printSettings(), &error)) {
-            written.error = error;
-            return written;
-        }
-        bookmarks.append({u"备考表"_s, -1, job.pageCount()});
-        if (!job.add(closing, {}, nullptr, &error)) {
-            written.error = error;
-            return written;
-        }
         const PrintJob::Result finished = job.finish();
         if (!finished.ok) {
             written.error = finished.error;
@@ -172,9 +226,8 @@ VolumeBuilder::Result VolumeBuilder::build(ProjectSession &session, const QList<
                                            Progress *progress)
 {
     Result result;
-    if (templates.cover.sheets.isEmpty() || templates.contents.sheets.isEmpty() ||
-        templates.closing.sheets.isEmpty()) {
-        result.error = u"档案模板不完整"_s;
+    if (!templatesComplete(templates)) {
+        result.error = IncompleteTemplates;
         return result;
     }
     const QDir out(QFileInfo(options.outDir).absoluteFilePath());
@@ -224,6 +277,73 @@ VolumeBuilder::Result VolumeBuilder::build(ProjectSession &session, const QList<
         return result;
     }
     result.ok = true;
+    return result;
+}
+
+VolumeBuilder::PrintResult VolumeBuilder::print(ProjectSession &session, const QList<ArchiveVolume> &volumes,
+                                                const QString &responsible,
+                                                const VolumeSheets::Templates &templates,
+                                                QPagedPaintDevice *device, bool duplex, Progress *progress,
+                                                const QList<int> &only)
+{
+    PrintResult result;
+    if (!templatesComplete(templates)) {
+        result.error = IncompleteTemplates;
+        return result;
+    }
+    PrintJob job(device);
+    Stamping stamping;
+    stamping.duplex = duplex;
+    job.setOverlay(stampOverlay(stamping));
+    QList<int> chosen = only;
+    if (chosen.isEmpty())
+        for (int v = 0; v < volumes.size(); ++v)
+            chosen << v;
+    if (progress)
+        progress->begin(u"正在打印案卷..."_s, int(chosen.size()));
+    bool cancelled = false;
+    const QDate today = QDate::currentDate();
+    for (const int v : std::as_const(chosen)) {
+        if (v < 0 || v >= volumes.size()) {
+            result.failed.append({u"第 %1 卷"_s.arg(v + 1), u"没有这一卷"_s});
+            continue;
+        }
+        const ArchiveVolume &volume = volumes[v];
+        if (progress) {
+            if (progress->cancelled()) {
+                cancelled = true;
+                break;
+            }
+            progress->step(volume.title);
+        }
+        QString error;
+        stamping.first = stamping.last = -1; // nothing numbered before this volume's documents
+        // Double-sided: every volume's cover starts a sheet of paper.
+        if (duplex && job.pageCount() % 2 == 1 &&
+            !job.addBlankPage(templates.cover.sheets.first().printSettings(), &error)) {
+            result.failed.append({volume.title, error});
+            continue;
+        }
+        QList<ArchiveMeasure::Failure> failed;
+        if (layVolume(job, stamping, session, volume, v + 1, int(volumes.size()), responsible, templates,
+                      today, nullptr, &failed, &error)) {
+            result.printed += int(volume.documents.size());
+            continue;
+        }
+        // Named by document where one is the cause, else by the volume.
+        const QString notPrinted = u"（第 %1 卷未打印）"_s.arg(v + 1);
+        if (failed.isEmpty())
+            failed.append({volume.title, error});
+        for (const ArchiveMeasure::Failure &failure : std::as_const(failed))
+            result.failed.append({failure.name, failure.reason + notPrinted});
+    }
+    if (progress)
+        progress->end();
+    const PrintJob::Result finished = job.finish();
+    result.ok = finished.ok && !cancelled;
+    result.error = cancelled ? u"已取消"_s : finished.error;
+    result.pageCount = finished.pageCount;
+    result.drawn = job.drawnText();
     return result;
 }
 

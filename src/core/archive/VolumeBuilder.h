@@ -3,10 +3,13 @@
 #include "core/archive/ArchiveMeasure.h"
 #include "core/archive/ArchiveVolume.h"
 #include "core/archive/VolumeSheets.h"
+#include "core/exchange/BatchPrint.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+
+class QPagedPaintDevice;
 
 namespace tessel {
 
@@ -25,6 +28,9 @@ class Progress;
  * none. A document that prints a different number of pages than were measured for the contents
  * fails its volume, so a contents page never disagrees with a stamp. Each file is written beside
  * its target and renamed over it.
+ *
+ * print() lays the same pages out on a device the caller gives (a QPrinter set up once by the
+ * user, or a PDF writer): one layout, two devices.
  */
 class VolumeBuilder
 {
@@ -64,6 +70,21 @@ public:
     static Result build(ProjectSession &session, const QList<ArchiveVolume> &volumes,
                         const QString &responsible, const VolumeSheets::Templates &templates,
                         const Options &options, Progress *progress = nullptr);
+
+    // Tables printed (the documents of the volumes printed whole), pages of the job, and what
+    // did not print, named; reported as a batch print is (BatchPrint::failureText).
+    using PrintResult = BatchPrint::Result;
+    // Prints the volumes one after another as one job on the device, each numbered from 1 (in
+    // double-sided output every volume starts on a front side). A volume with a document that
+    // cannot be loaded or no longer prints its measured pages is left out whole, its documents
+    // named; the others still print. The device must not be painting yet. Printed to a PDF
+    // file, the caller mends its text layer with `drawn` (PdfTextLayer), as for a batch print.
+    // `only` picks volumes of the plan by index from 0 (all when empty): a volume printed alone
+    // keeps its place on its cover ("第 3 卷", "共 5 卷").
+    static PrintResult print(ProjectSession &session, const QList<ArchiveVolume> &volumes,
+                             const QString &responsible, const VolumeSheets::Templates &templates,
+                             QPagedPaintDevice *device, bool duplex, Progress *progress = nullptr,
+                             const QList<int> &only = {});
 };
 
 } // namespace tessel

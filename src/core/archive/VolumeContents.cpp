@@ -22,6 +22,11 @@ QString VolumeContents::dateText(const QString &stored)
     return date.isValid() ? date.toString(u"yyyyMMdd"_s) : text;
 }
 
+QString VolumeContents::documentDate(const ArchiveVolume::Document &document)
+{
+    return dateText(document.date.isEmpty() ? document.editDate : document.date);
+}
+
 QList<VolumeContents::Row> VolumeContents::rows(const ArchiveVolume &volume, const QString &responsible)
 {
     const QList<int> starts = VolumePlan::startPages(volume);
@@ -33,7 +38,7 @@ QList<VolumeContents::Row> VolumeContents::rows(const ArchiveVolume &volume, con
         row.number = document.number;
         row.responsible = responsible;
         row.title = document.name;
-        row.date = dateText(document.editDate);
+        row.date = documentDate(document);
         row.firstPage = starts[i];
         row.lastPage = starts[i] + document.pages - 1;
         const bool last = i == volume.documents.size() - 1;

@@ -11,8 +11,9 @@ namespace tessel {
 /**
  * The contents (卷内目录) of a volume, written from the measured pages, so 页次 agrees with the
  * numbers stamped on the pages by construction: 序号 runs from 1, 文件编号 is the form's number,
- * 责任者 the project's responsible bodies, 文件题名 the node's name, 日期 the table's edit date
- * with a four-digit year (20261213), 页次 the start page, "start-end" for the last document.
+ * 责任者 the project's responsible bodies, 文件题名 the node's name, 日期 the date the form's date
+ * cells show, else the table's edit date, with a four-digit year (20261213), 页次 the start page, "start-end"
+ * for the last document.
  */
 class VolumeContents
 {
@@ -34,6 +35,8 @@ public:
 
     // "2026-12-13" or "2026-12-13T08:00:00" as stored: "20261213"; other texts as they are.
     static QString dateText(const QString &stored);
+    // The document's 日期: its measured date, else its edit date, as dateText gives it.
+    static QString documentDate(const ArchiveVolume::Document &document);
     static QList<Row> rows(const ArchiveVolume &volume, const QString &responsible);
     static QStringList cells(const Row &row); // in columnNames() order
 };

@@ -145,11 +145,13 @@ bool VolumePlanEditor::setCover(int volume, Field which, const QString &text)
     return true;
 }
 
-QString VolumePlanEditor::buildProblem() const
+QString VolumePlanEditor::buildProblem(const QList<int> &only) const
 {
     if (m_volumes.isEmpty())
         return u"没有可生成的案卷"_s;
     for (int v = 0; v < m_volumes.size(); ++v) {
+        if (!only.isEmpty() && !only.contains(v))
+            continue;
         if (m_volumes[v].documents.isEmpty())
             return u"第 %1 卷“%2”没有文件，请移入文件或删除该卷"_s.arg(v + 1).arg(m_volumes[v].title);
     }

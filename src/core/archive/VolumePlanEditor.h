@@ -54,9 +54,9 @@ public:
     QString cover(int volume, Field field) const;
     bool setCover(int volume, Field field, const QString &text);
 
-    // Why the plan cannot be built as it stands ("" when it can): an empty volume has nothing
-    // to number.
-    QString buildProblem() const;
+    // Why the plan, or the volumes of it given by index, cannot be built or printed as it stands
+    // ("" when it can): an empty volume has nothing to number.
+    QString buildProblem(const QList<int> &only = {}) const;
 
     // Stores the plan (VolumeStore); it then counts as unchanged.
     bool save(DbConnection &db, QString *error = nullptr);

@@ -77,7 +77,7 @@ QHash<QString, QString> VolumeSheets::fields(const ArchiveVolume &volume, int in
 {
     QString first, last;
     for (const ArchiveVolume::Document &document : volume.documents) {
-        const QString date = VolumeContents::dateText(document.editDate);
+        const QString date = VolumeContents::documentDate(document);
         if (date.size() != 8)
             continue;
         if (first.isEmpty() || date < first)

@@ -2,6 +2,7 @@
 
 #include "core/shell/ShellUtils.h"
 #include "core/store/DbConnection.h"
+#include "core/store/NodeStore.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -255,21 +256,14 @@ bool StandardSetStore::replaceAll(const QString &nodeId, QList<StandardSetRow> &
 
 bool StandardSetStore::isGB(const QString &nodeId) const
 {
-    const QVariant value =
-        m_read.scalar(QStringLiteral("select main_IsGB from zl_ManagerInfo where main_ManagerInfoID = ?"),
-                      {nodeId.toUpper()});
-    // No row or a failed read: GB. A stored NULL is false, as every boolean of the store.
-    if (!value.isValid())
-        return true;
-    return !value.isNull() && value.toInt() != 0;
+    // No row or a failed read: GB.
+    return NodeStore(m_read).isNational(nodeId).value_or(true);
 }
 
 bool StandardSetStore::setGB(const QString &nodeId, bool gb)
 {
     Q_ASSERT(m_db);
-    const bool ok =
-        m_db->execute(QStringLiteral("update zl_ManagerInfo set main_IsGB = ? where main_ManagerInfoID = ?"),
-                      {gb ? 1 : 0, nodeId.toUpper()});
+    const bool ok = NodeStore(*m_db).setNational(nodeId, gb);
     if (!ok)
         m_error = m_db->lastError();
     return ok;

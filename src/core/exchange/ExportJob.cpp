@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -69,6 +70,11 @@ QString withExtension(const QString &path, ExportNaming::Format format)
 }
 
 } // namespace
+
+int ExportJob::defaultJobs()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
 
 ExportJob::Result ExportJob::run(ProjectSession &session, const QList<Item> &items, const Options &options,
                                  Prompter &prompter, Progress *progress)

@@ -66,6 +66,10 @@ public:
         bool anyProcessed() const { return !written.isEmpty() || !failed.isEmpty() || skipped > 0; }
     };
 
+    // Worker threads when none are asked for: one per core, at most four (past that the table
+    // loads on the calling thread are the limit).
+    static int defaultJobs();
+
     static inline const QString OverwriteQuestion = QStringLiteral("文件已经存在，是否覆盖？");
     static inline const QString DoneMessage = QStringLiteral("导出完成");
 

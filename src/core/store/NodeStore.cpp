@@ -478,6 +478,21 @@ bool NodeStore::setCatalogCode(const QString &id, const QString &code, bool nati
         {code, national ? 1 : 0, id.toUpper()});
 }
 
+std::optional<bool> NodeStore::isNational(const QString &id) const
+{
+    const QVariant value = m_read.scalar(
+        QStringLiteral("select main_IsGB from zl_ManagerInfo where main_ManagerInfoID = ?"), {id.toUpper()});
+    if (!value.isValid())
+        return std::nullopt;
+    return !value.isNull() && value.toInt() != 0;
+}
+
+bool NodeStore::setNational(const QString &id, bool national)
+{
+    return write(QStringLiteral("update zl_ManagerInfo set main_IsGB = ? where main_ManagerInfoID = ?"),
+                 {national ? 1 : 0, id.toUpper()});
+}
+
 bool NodeStore::setKind(const QString &id, NodeKind kind)
 {
     return write(QStringLiteral("update zl_ManagerInfo set main_Type = ? where main_ManagerInfoID = ?"),

@@ -138,6 +138,10 @@ public:
     std::optional<QHash<QString, bool>> nationalSwitches() const;
     // Stores a node's catalog code (main_Code) and its standard switch (main_IsGB).
     bool setCatalogCode(const QString &id, const QString &code, bool national);
+    // The node's national-standard switch (main_IsGB; a stored NULL is false); nullopt when the
+    // node has no row or the read fails.
+    std::optional<bool> isNational(const QString &id) const;
+    bool setNational(const QString &id, bool national);
 
     // ---- Record-template marks (main_Flag on template nodes) -------------------------------------
     // 1 marks the sub-item record template, 2 the statistics template, 3 the report-form template;

@@ -7,6 +7,7 @@
 #include "core/workbook/Workbook.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -90,7 +91,7 @@ int CellBindings::cancelledKind(const QString &note, int noteKind)
 {
     if (note.isEmpty() || note.contains(u'{'))
         return -1;
-    if (CellNote::isDate(note))
+    if (isDateCell(note))
         return DateKind;
     return noteKind >= 0 && noteKind <= ContentLibrary::ProjectInformation ? noteKind : -1;
 }
@@ -157,6 +158,23 @@ bool CellBindings::remove(DbConnection &db, Workbook &workbook, const QString &n
         c.format.textColor = black;
         c.format.backColor = backColour;
     });
+}
+
+bool CellBindings::isDateCell(const QString &note)
+{
+    return CellNote::isDate(note);
+}
+
+QDate CellBindings::readDate(const QString &text)
+{
+    static const QRegularExpression date(QStringLiteral("^\\s*(\\d{4})\\s*(?:年\\s*(\\d{1,2})\\s*月\\s*(\\d{"
+                                                        "1,2})\\s*日|[-/.](\\d{1,2})[-/.](\\d{1,2}))\\s*$"));
+    const QRegularExpressionMatch match = date.match(text);
+    if (!match.hasMatch())
+        return {};
+    const bool written = match.capturedLength(2) > 0;
+    return QDate(match.captured(1).toInt(), match.captured(written ? 2 : 4).toInt(),
+                 match.captured(written ? 3 : 5).toInt());
 }
 
 bool CellBindings::setDateCell(Workbook &workbook, int sheet, int col, int row)

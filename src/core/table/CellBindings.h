@@ -2,6 +2,7 @@
 
 #include "core/workbook/CellPos.h"
 
+#include <QDate>
 #include <QList>
 #include <QRgb>
 #include <QString>
@@ -45,6 +46,10 @@ public:
                        int row, BackColour back = BackColour::None);
 
     // Date cells: marked by the note "date", without a row.
+    static bool isDateCell(const QString &note);
+    // The date a date cell's text shows: the picked form "YYYY年MM月DD日" (spaces allowed) or
+    // year-month-day with "-", "/" or "."; invalid for the blank form and any other text.
+    static QDate readDate(const QString &text);
     static bool setDateCell(Workbook &workbook, int sheet, int col, int row);
     static bool clearDateCell(Workbook &workbook, int sheet, int col, int row);
     // Writes a picked date text ("YYYY年MM月DD日" or the blank form) in black.

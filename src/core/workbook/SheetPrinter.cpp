@@ -21,6 +21,7 @@ SheetPrinter::Result SheetPrinter::print(QPagedPaintDevice *device, const Workbo
     result.ok = finished.ok;
     result.pageCount = finished.pageCount;
     result.error = finished.error;
+    result.drawn = job.drawnText();
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/workbook/DrawnText.h"
+
 #include <QList>
 #include <QString>
 
@@ -29,6 +31,7 @@ public:
         bool ok = false;
         int pageCount = 0;
         QString error;
+        DrawnText drawn; // the texts printed: a PDF's text layer is mended with them (PdfTextLayer)
     };
 
     // Prints the listed sheets in order (all sheets when the list is empty). Progress steps once

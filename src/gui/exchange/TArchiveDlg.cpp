@@ -5,6 +5,7 @@
 #include "core/archive/VolumeStore.h"
 #include "core/shell/Prompter.h"
 #include "core/store/ProjectSession.h"
+#include "core/workbook/PdfTextLayer.h"
 #include "core/workbook/Workbook.h"
 #include "gui/shell/ProgressWindow.h"
 #include "gui/shell/ShellServices.h"
@@ -20,6 +21,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -113,6 +116,13 @@ private:
     QWidget *m_documents;
 };
 
+bool askForPrinter(QPrinter &printer, QWidget *owner)
+{
+    QPrintDialog dialog(&printer, owner);
+    dialog.setWindowTitle(u"组卷归档"_s);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 // The sheets of a workbook, one by one, appended to the preview under a label.
 void appendSheets(Workbook &book, const WorkbookData &data, const QString &label)
 {
@@ -133,7 +143,7 @@ TArchiveDlg::TArchiveDlg(ProjectSession &session, const QString &programDir, Pro
       m_pickFolder([](QWidget *owner, const QString &title, const QString &start) {
           return ShellServices::pickFolder(title, start, owner);
       }),
-      m_preview(new Workbook(this))
+      m_setupPrinter(askForPrinter), m_preview(new Workbook(this))
 {
     setObjectName(u"TArchiveDlg"_s);
     setWindowTitle(u"组卷归档"_s);
@@ -291,6 +301,9 @@ TArchiveDlg::TArchiveDlg(ProjectSession &session, const QString &programDir, Pro
     addButton(bottom, u"重新组卷"_s, u"btnReplan"_s, [this] { replan(); });
     addButton(bottom, u"保存"_s, u"btnSave"_s, [this] { save(); });
     addButton(bottom, u"生成"_s, u"btnBuild"_s, [this] { generate(); });
+    addButton(bottom, u"打印"_s, u"btnPrint"_s, [this] {
+        printVolumes();
+    })->setToolTip(u"打印选中的案卷（可按住 Ctrl 选择多卷）"_s);
     addButton(bottom, u"关闭"_s, u"btnClose"_s, [this] { reject(); });
     contentLayout()->addLayout(bottom);
 
@@ -690,6 +703,47 @@ void TArchiveDlg::generate()
     if (!lines.isEmpty())
         text += u"\n已写入：\n"_s + lines.join(u'\n');
     m_prompter.warn(text);
+}
+
+void TArchiveDlg::printVolumes()
+{
+    QList<int> chosen = selectedVolumes();
+    if (chosen.isEmpty() && m_current >= 0)
+        chosen << m_current;
+    if (chosen.isEmpty())
+        return;
+    const QString problem = m_editor.buildProblem(chosen);
+    if (!problem.isEmpty()) {
+        m_prompter.warn(problem);
+        return;
+    }
+    if (!m_templateError.isEmpty()) {
+        m_prompter.warn(m_templateError);
+        return;
+    }
+    // The printer is chosen once; the volumes then print as one job without questions.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setDocName(u"组卷归档"_s);
+    if (m_duplex->isChecked())
+        printer.setDuplex(QPrinter::DuplexLongSide);
+    if (!m_setupPrinter(printer, this))
+        return;
+    {
+        ProgressWindow progress(this);
+        m_printed = VolumeBuilder::print(m_session, m_editor.volumes(), m_defaults.responsible, m_templates,
+                                         &printer, m_duplex->isChecked(), &progress, chosen);
+    }
+    // Printed to a PDF file: its text layer is mended like an exported PDF's.
+    QString error;
+    if (m_printed.ok && printer.outputFormat() == QPrinter::PdfFormat &&
+        !printer.outputFileName().isEmpty() &&
+        !PdfTextLayer::repairFile(printer.outputFileName(), m_printed.drawn, &error)) {
+        m_printed.ok = false;
+        m_printed.error = error;
+    }
+    if (!m_printed.ok || !m_printed.failed.isEmpty())
+        m_prompter.warn(BatchPrint::failureText(m_printed));
 }
 
 void TArchiveDlg::reject()

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QCheckBox;
+class QPrinter;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,14 +35,16 @@ class Workbook;
  * dragged to reorder them or onto another volume; buttons split a volume before the selected
  * document, merge it with the next, remove an empty one and move volumes and documents up and
  * down. "保存" stores the plan, "重新组卷" makes the default plan again, "生成" writes the PDF/A
- * volumes into a folder. Thin: the rules are VolumePlanEditor's, the plan ArchivePlanner's, the
- * files VolumeBuilder's.
+ * volumes into a folder, "打印" prints the selected volumes through the system's print dialog. Thin: the
+ * rules are VolumePlanEditor's, the plan ArchivePlanner's, the files VolumeBuilder's.
  */
 class TArchiveDlg : public TBaseDlg
 {
     Q_OBJECT
 public:
     using FolderPicker = std::function<QString(QWidget *owner, const QString &title, const QString &start)>;
+    // Sets the printer up with the user; false when the user cancelled.
+    using PrinterSetup = std::function<bool(QPrinter &printer, QWidget *owner)>;
 
     // `programDir` holds the sheet templates (VolumeSheets::FolderName).
     TArchiveDlg(ProjectSession &session, const QString &programDir, Prompter &prompter,
@@ -49,6 +52,7 @@ public:
     ~TArchiveDlg() override;
 
     void setFolderPicker(FolderPicker picker) { m_pickFolder = std::move(picker); }
+    void setPrinterSetup(PrinterSetup setup) { m_setupPrinter = std::move(setup); }
 
     // Reads and measures the plan (stored, else the default); false when it cannot be made.
     bool load();
@@ -73,6 +77,9 @@ public:
     bool save();
     void replan();
     void generate();
+    // "打印": the selected volumes (the current one when none is) as one job, the printer chosen
+    // once.
+    void printVolumes();
 
     QTreeWidget *volumeList() const { return m_volumes; }
     QTreeWidget *documentList() const { return m_documents; }
@@ -84,6 +91,7 @@ public:
     QPushButton *button(const QString &caption) const;
     Workbook *preview() const { return m_preview; }
     const VolumeBuilder::Result &lastBuild() const { return m_built; }
+    const VolumeBuilder::PrintResult &lastPrint() const { return m_printed; }
 
 public slots:
     void reject() override;
@@ -101,6 +109,7 @@ private:
     ProjectSession &m_session;
     Prompter &m_prompter;
     FolderPicker m_pickFolder;
+    PrinterSetup m_setupPrinter;
     VolumePlanEditor m_editor;
     VolumePlan::Defaults m_defaults;
     VolumeSheets::Templates m_templates;
@@ -109,6 +118,7 @@ private:
     int m_current = -1;
     bool m_filling = false;
     VolumeBuilder::Result m_built;
+    VolumeBuilder::PrintResult m_printed;
 
     QTreeWidget *m_volumes = nullptr;
     QTreeWidget *m_documents = nullptr;

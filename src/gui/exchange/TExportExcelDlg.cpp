@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -61,7 +60,7 @@ TExportExcelDlg::TExportExcelDlg(ProjectSession &session, Format format, const Q
     setObjectName(u"TExportExcelDlg"_s);
     setWindowTitle(excel ? u"导出Excel"_s : u"导出PDF"_s);
     setHeaderTitle(excel ? u"导出Excel"_s : u"双击修改保存的文件名称："_s);
-    m_jobs = std::clamp(QThread::idealThreadCount(), 1, 4);
+    m_jobs = ExportJob::defaultJobs();
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(u"lstTables"_s);

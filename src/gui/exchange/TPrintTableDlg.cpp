@@ -2,8 +2,8 @@
 
 #include "core/shell/Prompter.h"
 #include "core/store/ProjectSession.h"
-#include "core/workbook/PdfTextLayer.h"
 #include "gui/shell/ProgressWindow.h"
+#include "gui/workbook/PrinterOutput.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -184,8 +184,7 @@ void TPrintTableDlg::printTicked()
     m_result = BatchPrint::print(*session, ticked, &printer, &progress);
     // Printed to a PDF file: its text layer is mended like an exported PDF's.
     QString error;
-    if (m_result.ok && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
-        !PdfTextLayer::repairFile(printer.outputFileName(), m_result.drawn, &error)) {
+    if (m_result.ok && !PrinterOutput::finishPdfFile(printer, m_result.drawn, &error)) {
         m_result.ok = false;
         m_result.error = error;
     }

@@ -4,6 +4,7 @@
 #include "core/workbook/SheetPrinter.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/XlsxExporter.h"
+#include "gui/workbook/PrinterOutput.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ bool SheetOutput::printCurrentSheet(const Workbook &workbook, Prompter &prompter
         return false;
     }
     const SheetPrinter::Result result =
-        SheetPrinter::print(printer.get(), workbook.data(), {workbook.currentSheet()});
+        PrinterOutput::printSheets(printer.get(), workbook.data(), {workbook.currentSheet()});
     if (!result.ok) {
         prompter.error(QStringLiteral("打印失败：") + result.error);
         return false;

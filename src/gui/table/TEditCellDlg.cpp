@@ -32,6 +32,7 @@
 #include "gui/workbook/FindReplaceDialog.h"
 #include "gui/workbook/FormulaDialog.h"
 #include "gui/workbook/PrintMarginsDialog.h"
+#include "gui/workbook/PrinterOutput.h"
 
 #include <QAction>
 #include <QCursor>
@@ -550,7 +551,7 @@ bool TEditCellDlg::print(QPrinter *printer, bool withDialog)
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    const SheetPrinter::Result result = SheetPrinter::print(printer, workbook()->data(), {sheet()});
+    const SheetPrinter::Result result = PrinterOutput::printSheets(printer, workbook()->data(), {sheet()});
     if (!result.ok && !result.error.isEmpty())
         m_prompter.error(result.error);
     return result.ok;

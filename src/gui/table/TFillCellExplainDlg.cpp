@@ -10,6 +10,7 @@
 #include "gui/table/TSetSizeDlg.h"
 #include "gui/workbook/CellGridView.h"
 #include "gui/workbook/CellPropertiesDialog.h"
+#include "gui/workbook/PrinterOutput.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -165,8 +166,12 @@ void TFillCellExplainDlg::printSheet()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        SheetPrinter::print(&printer, m_workbook->data(), {m_grid->sheet()});
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const SheetPrinter::Result result =
+        PrinterOutput::printSheets(&printer, m_workbook->data(), {m_grid->sheet()});
+    if (!result.ok)
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("打印失败：") + result.error);
 }
 
 void TFillCellExplainDlg::insertColumn()

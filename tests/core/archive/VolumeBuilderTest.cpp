@@ -4,8 +4,10 @@
 #include "core/archive/ArchiveIndex.h"
 #include "core/archive/ArchivePlanner.h"
 #include "core/archive/VolumeStore.h"
+#include "core/workbook/PdfTextLayer.h"
 
 #include <QPdfBookmarkModel>
+#include <QPdfWriter>
 #include <QRegularExpression>
 
 using namespace tessel;
@@ -206,4 +208,91 @@ TEST_F(VolumeBuilderTest, ADocumentThatNoLongerMatchesItsMeasuredPagesFailsItsVo
     EXPECT_TRUE(result.error.contains(u"两页"_s)) << result.error.toStdString();
     EXPECT_TRUE(result.files.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(u"out/"_s) + VolumeBuilder::IndexName));
+}
+
+TEST_F(VolumeBuilderTest, PrintingLaysOutTheSamePagesAsTheBuildOnePrintJobForAllVolumes)
+{
+    openSample();
+    const VolumeBuilder::Result built = build(false);
+    ASSERT_EQ(built.files.size(), 2);
+    ArchivePlanner::Result plan = ArchivePlanner::plan(*session);
+    plan.volumes[0].filer = u"张三"_s; // as build() has it
+    const QString pdf = dir.filePath(u"printed.pdf"_s);
+    VolumeBuilder::PrintResult printed;
+    {
+        QPdfWriter writer(pdf);
+        printed = VolumeBuilder::print(*session, plan.volumes, u"甲建设"_s, templates(), &writer, false);
+    }
+    ASSERT_TRUE(printed.ok) << printed.error.toStdString();
+    EXPECT_TRUE(printed.failed.isEmpty());
+    EXPECT_EQ(printed.printed, 4);
+    QString error;
+    ASSERT_TRUE(PdfTextLayer::repairFile(pdf, printed.drawn, &error)) << error.toStdString();
+
+    EXPECT_EQ(printed.pageCount, built.files[0].pdfPages + built.files[1].pdfPages);
+    const QStringList texts = pageTexts(pdf);
+    EXPECT_EQ(texts, pageTexts(built.files[0].path) + pageTexts(built.files[1].path));
+    // The stamps in the text layer: each volume's documents numbered from 1, nothing else.
+    QStringList stamped;
+    for (const QString &page : texts)
+        stamped << (page.startsWith(u"验收部位"_s) ? page.section(u' ', -1) : u"-"_s);
+    EXPECT_EQ(stamped.join(u' '), u"- - 1 2 3 4 5 6 - - - 1 2 -"_s);
+    EXPECT_EQ(stampSides(pdf), stampSides(built.files[0].path) + stampSides(built.files[1].path));
+}
+
+TEST_F(VolumeBuilderTest, DuplexPrintStartsEveryVolumeOnAFrontSideWithBackNumbersBottomLeft)
+{
+    openSample();
+    const ArchivePlanner::Result plan = ArchivePlanner::plan(*session);
+    const QString pdf = dir.filePath(u"duplex.pdf"_s);
+    VolumeBuilder::PrintResult printed;
+    {
+        QPdfWriter writer(pdf);
+        printed = VolumeBuilder::print(*session, plan.volumes, {}, templates(), &writer, true);
+    }
+    ASSERT_TRUE(printed.ok) << printed.error.toStdString();
+    // The first volume ends on a front (9 pages): a blank back keeps the second cover a front.
+    EXPECT_EQ(stampSides(pdf), (QStringList{u""_s, u""_s, u"R"_s, u"L"_s, u"R"_s, u"L"_s, u"R"_s, u"L"_s,
+                                            u""_s, u""_s, u""_s, u""_s, u"R"_s, u"L"_s, u""_s}));
+}
+
+TEST_F(VolumeBuilderTest, PrintLeavesOutAVolumeWhoseDocumentNoLongerMatchesAndNamesIt)
+{
+    openSample();
+    ArchivePlanner::Result plan = ArchivePlanner::plan(*session);
+    plan.volumes[0].documents[1].pages = 1; // measured before the table grew
+    const QString pdf = dir.filePath(u"printed.pdf"_s);
+    VolumeBuilder::PrintResult printed;
+    {
+        QPdfWriter writer(pdf);
+        printed = VolumeBuilder::print(*session, plan.volumes, {}, templates(), &writer, false);
+    }
+    EXPECT_TRUE(printed.ok) << "the job itself completed";
+    ASSERT_EQ(printed.failed.size(), 1);
+    EXPECT_EQ(printed.failed[0].name, u"两页"_s);
+    EXPECT_TRUE(printed.failed[0].reason.contains(u"第 1 卷未打印"_s))
+        << printed.failed[0].reason.toStdString();
+    EXPECT_EQ(printed.printed, 1);
+    // Not one page of the first volume: the second alone, cover to closing sheet.
+    EXPECT_EQ(printed.pageCount, 5);
+    EXPECT_TRUE(pageTexts(pdf).first().startsWith(u"COVER 主体结构"_s));
+    EXPECT_TRUE(BatchPrint::failureText(printed).contains(u"两页"_s));
+}
+
+TEST_F(VolumeBuilderTest, AVolumePrintedAloneKeepsItsNumberOnTheCover)
+{
+    openSample();
+    const ArchivePlanner::Result plan = ArchivePlanner::plan(*session);
+    ASSERT_EQ(plan.volumes.size(), 2);
+    const QString pdf = dir.filePath(u"second.pdf"_s);
+    VolumeBuilder::PrintResult printed;
+    {
+        QPdfWriter writer(pdf);
+        printed = VolumeBuilder::print(*session, plan.volumes, {}, templates(), &writer, false, nullptr, {1});
+    }
+    ASSERT_TRUE(printed.ok) << printed.error.toStdString();
+    EXPECT_EQ(printed.printed, 1);
+    const QStringList texts = pageTexts(pdf);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first(), u"COVER 主体结构 2/2"_s) << "volume 2 of 2, not 1 of 1";
 }

@@ -3,10 +3,14 @@
 #include "../exchange/ExchangeProject.h"
 #include "core/archive/ArchivePlanner.h"
 #include "core/archive/VolumeContents.h"
+#include "core/archive/VolumeSheets.h"
 #include "core/archive/VolumeStore.h"
 #include "core/store/NodeStore.h"
 #include "core/store/ProjectWizard.h"
+#include "core/table/CellBindings.h"
 #include "core/table/NumberingStore.h"
+#include "core/workbook/Workbook.h"
+#include "core/workbook/WorkbookCodec.h"
 
 using namespace tessel;
 using namespace tessel::test;
@@ -198,4 +202,59 @@ TEST_F(ArchivePlanTest, NumberComesFromTheFormsNumberCells)
     // The second table among its siblings: "002" in three cells.
     EXPECT_EQ(plan.volumes[0].documents[1].number, u"002"_s);
     EXPECT_EQ(plan.volumes[0].documents[0].number, QString());
+}
+
+TEST_F(ArchivePlanTest, DateIsTheLatestDateTheDateCellsShowElseTheEditDate)
+{
+    openSample();
+    DbConnection &db = session->connection();
+    NodeStore store(db);
+    // Cells of the first sheet: (note, text) from column 1 of row 3 on.
+    const auto form = [](const QList<QPair<QString, QString>> &cells) {
+        Workbook book;
+        book.setColCount(0, 6);
+        book.setRowCount(0, 5);
+        for (int i = 0; i < cells.size(); ++i) {
+            book.setCellText(0, 1 + i, 3, cells[i].second);
+            book.setCellNote(0, 1 + i, 3, cells[i].first);
+        }
+        return WorkbookCodec::encode(book.data());
+    };
+    const QString dateNote = u"date"_s;
+    const QList<QPair<QString, QByteArray>> documents = {
+        // two date cells: the later one is the document's date
+        {u"001001001"_s, form({{dateNote, u"2025年03月07日"_s}, {dateNote, u"2025-3-9"_s}})},
+        // a date cell still blank: the edit date
+        {u"001001002"_s, form({{dateNote, CellBindings::blankDateText()}})},
+        // a date in a cell that is no date cell does not count
+        {u"001001003"_s, form({{QString(), u"2024年01月01日"_s}})},
+    };
+    for (const auto &[code, bytes] : documents)
+        ASSERT_TRUE(store.setDocument(store.resolve(code), bytes, QDate(2026, 12, 1), false));
+
+    const ArchivePlanner::Result plan = ArchivePlanner::plan(*session);
+    ASSERT_TRUE(plan.ok) << plan.error.toStdString();
+    QStringList dates;
+    for (const VolumeContents::Row &row : VolumeContents::rows(plan.volumes[0], {}))
+        dates << row.date;
+    EXPECT_EQ(dates, (QStringList{u"20250309"_s, u"20261201"_s, u"20261201"_s}));
+    // The cover's span follows the same dates.
+    EXPECT_EQ(VolumeSheets::fields(plan.volumes[0], 1, 1, QDate(2026, 12, 14)).value(u"起止日期"_s),
+              u"20250309-20261201"_s);
+}
+
+TEST(ArchiveDate, DateCellTextsReadAsDates)
+{
+    const QList<QPair<QString, QDate>> cases = {
+        {u"2025年03月07日"_s, QDate(2025, 3, 7)},
+        {u" 2025 年 3 月 7 日 "_s, QDate(2025, 3, 7)},
+        {u"2025/3/7"_s, QDate(2025, 3, 7)},
+        {u"2025.03.07"_s, QDate(2025, 3, 7)},
+        {CellBindings::blankDateText(), QDate()},
+        {u"2025年13月01日"_s, QDate()},
+        {u"2025年3月"_s, QDate()},
+        {u"见附件"_s, QDate()},
+    };
+    for (const auto &[text, date] : cases)
+        EXPECT_EQ(CellBindings::readDate(text), date) << text.toStdString();
 }
