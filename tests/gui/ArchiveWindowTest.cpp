@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -175,6 +176,8 @@ TEST_F(ArchiveWindowTest, EditedPlanIsStoredComesBackAndIsBuilt)
         EXPECT_EQ(dialog->volumeList()->topLevelItem(1)->foreground(3).style(), Qt::NoBrush);
         dialog->selectVolume(0);
         screenshot(dialog, u"archive-window"_s);
+        dialog->pages()->setCurrentIndex(1);
+        screenshot(dialog, u"archive-preview"_s);
 
         QTest::mouseClick(dialog->button(u"保存"_s), Qt::LeftButton);
         EXPECT_FALSE(dialog->editor().isModified());

@@ -315,6 +315,7 @@ TArchiveDlg::TArchiveDlg(ProjectSession &session, const QString &programDir, Pro
         fillCover();
         updatePreview();
     });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { fitPreview(); });
     connect(m_limit, &QSpinBox::valueChanged, this, [this](int pages) {
         if (!m_filling)
             pageLimitChanged(pages);
@@ -628,6 +629,22 @@ void TArchiveDlg::updatePreview()
     // The same part stays in view while the clerk works through the volumes.
     if (m_preview->isValidSheet(shown))
         m_preview->setCurrentSheet(shown);
+    fitPreview();
+}
+
+void TArchiveDlg::fitPreview()
+{
+    // The widest sheet fits the view, so a whole page width is seen at once.
+    int widest = 0;
+    for (int s = 0; s < m_preview->sheetCount(); ++s) {
+        int width = 0;
+        for (int col = 1; col <= m_preview->colCount(s); ++col)
+            width += m_preview->sheet(s).columnWidth(col);
+        widest = std::max(widest, width);
+    }
+    const int room = m_grid->viewport()->width() - CellGridView::HeaderWidth - 8;
+    if (widest > 0 && room > 0)
+        m_grid->setZoom(std::min(1.0, double(room) / widest));
 }
 
 bool TArchiveDlg::save()

@@ -103,6 +103,7 @@ private:
     void fillDocuments();
     void fillCover();
     void updatePreview();
+    void fitPreview();
     void showVolumeRow(int volume);
     void reportFailures(const QList<ArchiveMeasure::Failure> &failed, const QStringList &unplaced);
 
