@@ -12,6 +12,7 @@
 #include "core/workbook/Workbook.h"
 
 #include "BenchMain.h"
+#include "BundledProject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,22 +37,12 @@ struct Fixture
 // Two lot templates of the bundled civil template (under a "检验批" directory), a table from each.
 bool makeTables(Fixture &f)
 {
-    const QString bundled = QStringLiteral(TESSEL_PROGRAM_DIR "/模板/土建/建筑工程质量验收资料.zlpk");
-    f.project = f.dir.filePath(QStringLiteral("工程.zlpk"));
-    if (!QFile::copy(bundled, f.project))
-        return false;
-    QFile::setPermissions(f.project, QFile::permissions(f.project) | QFileDevice::WriteOwner);
+    f.project = copyBundledProject(f.dir);
     DbConnection db;
-    if (!db.open(f.project))
+    if (f.project.isEmpty() || !db.open(f.project))
         return false;
-    const NodeStore store(db);
-    QList<NodeRow> rows;
-    store.rows(NodeStore::Selection::Visible, rows);
-    for (const NodeRow &row : rows) {
-        const std::optional<NodeRow> parent = row.kind == NodeKind::Template ? store.row(row.parentId) : std::nullopt;
-        if (!parent || !parent->name.contains(QStringLiteral("检验批")))
-            continue;
-        const TreeEditResult made = TableMaker::createTable(db, row.id, QStringLiteral("一层"));
+    for (const QString &lotTemplate : lotTemplates(db)) {
+        const TreeEditResult made = TableMaker::createTable(db, lotTemplate, QStringLiteral("一层"));
         if (made.ok())
             f.tables << made.nodes.first().id;
         if (f.tables.size() == 2)

@@ -8,6 +8,7 @@
 #include "core/tree/TableMaker.h"
 
 #include "BenchMain.h"
+#include "BundledProject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,25 +35,12 @@ struct Fixture
 // 100 tables made from the bundled lot templates in turn.
 bool makeTables(Fixture &f)
 {
-    const QString bundled = QStringLiteral(TESSEL_PROGRAM_DIR "/模板/土建/建筑工程质量验收资料.zlpk");
-    f.project = f.dir.filePath(QStringLiteral("工程.zlpk"));
-    if (!QFile::copy(bundled, f.project))
-        return false;
-    QFile::setPermissions(f.project, QFile::permissions(f.project) | QFileDevice::WriteOwner);
+    f.project = copyBundledProject(f.dir);
     {
         DbConnection db;
-        if (!db.open(f.project))
+        if (f.project.isEmpty() || !db.open(f.project))
             return false;
-        const NodeStore store(db);
-        QList<NodeRow> rows;
-        store.rows(NodeStore::Selection::Visible, rows);
-        QStringList templates;
-        for (const NodeRow &row : rows) {
-            const std::optional<NodeRow> parent =
-                row.kind == NodeKind::Template ? store.row(row.parentId) : std::nullopt;
-            if (parent && parent->name.contains(QStringLiteral("检验批")))
-                templates << row.id;
-        }
+        const QStringList templates = lotTemplates(db);
         if (templates.isEmpty())
             return false;
         for (int i = 0; i < TableCount; ++i) {

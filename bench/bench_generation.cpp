@@ -15,12 +15,11 @@
 #include "core/workbook/Workbook.h"
 
 #include "BenchMain.h"
+#include "BundledProject.h"
 
-#include <ctime>
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -42,13 +41,11 @@ struct Fixture
 
 bool prepare(Fixture &f)
 {
-    const QString bundled = QStringLiteral(TESSEL_PROGRAM_DIR "/模板/土建/建筑工程质量验收资料.zlpk");
-    const QString project = f.dir.filePath(QStringLiteral("工程.zlpk"));
-    if (!QFile::copy(bundled, project)) {
+    const QString project = copyBundledProject(f.dir);
+    if (project.isEmpty()) {
         f.error = QStringLiteral("no bundled civil template");
         return false;
     }
-    QFile::setPermissions(project, QFile::permissions(project) | QFileDevice::WriteOwner);
     f.session = std::make_unique<ProjectSession>(f.dir.filePath(QStringLiteral("temp")));
     if (f.session->open(project, f.prompter) != ProjectSession::OpenStatus::Opened) {
         f.error = QStringLiteral("the project does not open");
@@ -130,12 +127,7 @@ void BM_TwoHundredLotTables(benchmark::State &state)
     }
     const GenerationRun::MarkPictures pictures = GenerationRun::markPictures(f.settings);
     NullProgress progress;
-    QElapsedTimer wall;
-    qint64 wallNs = 0;
-    std::clock_t cpu = 0;
     for (auto _ : state) {
-        wall.start();
-        const std::clock_t cpuStart = std::clock();
         ProjectDocument document(*f.session);
         for (const QString &table : std::as_const(f.tables)) {
             if (document.show(table) != ProjectDocument::Show::Shown) {

@@ -2,8 +2,8 @@
 // and the load with the automatic steps that read the project - the project-information
 // substitution, the numbering, and both - as the shown document runs them (the project's values,
 // the table's runs and siblings, and where its notes are, kept between shows; "cold" finds them
-// again every time, as the first show after a change does). Each case times the load and the steps apart, in the same
-// iterations and in thread CPU time, so that other work on the machine does not skew the ratio:
+// again every time, as the first show after a change does). Each case times the load and the steps apart, in
+// the same iterations and in thread CPU time, so that other work on the machine does not skew the ratio:
 // "x_load" is the steps' time over the load's.
 #include "core/store/DbConnection.h"
 #include "core/store/NodeStore.h"
@@ -16,6 +16,7 @@
 #include "core/workbook/WorkbookCodec.h"
 
 #include "BenchMain.h"
+#include "BundledProject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,24 +58,15 @@ bool giveEveryBoundFieldAValue(Fixture &f, const Workbook &workbook)
 
 bool prepare(Fixture &f)
 {
-    const QString bundled = QStringLiteral(TESSEL_PROGRAM_DIR "/模板/土建/建筑工程质量验收资料.zlpk");
-    const QString project = f.dir.filePath(QStringLiteral("工程.zlpk"));
-    if (!QFile::copy(bundled, project))
-        return false;
-    QFile::setPermissions(project, QFile::permissions(project) | QFileDevice::WriteOwner);
-    if (!f.db.open(project))
+    const QString project = copyBundledProject(f.dir);
+    if (project.isEmpty() || !f.db.open(project))
         return false;
     const NodeStore store(f.db);
-    QList<NodeRow> rows;
-    store.rows(NodeStore::Selection::Visible, rows);
-    for (const NodeRow &row : rows) {
-        const std::optional<NodeRow> parent =
-            row.kind == NodeKind::Template ? store.row(row.parentId) : std::nullopt;
+    for (const QString &lotTemplate : lotTemplates(f.db)) {
         QList<NumberingRun> runs;
-        if (!parent || !parent->name.contains(QStringLiteral("检验批")) ||
-            !NumberingStore::runs(f.db, row.id, runs) || runs.isEmpty())
+        if (!NumberingStore::runs(f.db, lotTemplate, runs) || runs.isEmpty())
             continue;
-        const TreeEditResult made = TableMaker::createTable(f.db, row.id, QStringLiteral("一层"));
+        const TreeEditResult made = TableMaker::createTable(f.db, lotTemplate, QStringLiteral("一层"));
         if (!made.ok())
             return false;
         f.table = store.row(made.nodes.first().id).value_or(NodeRow());

@@ -8,6 +8,7 @@
 #include "core/evaluation/GeneratedCells.h"
 #include "core/evaluation/LotEvaluator.h"
 #include "core/evaluation/StandardSetStore.h"
+#include "core/store/DbConnection.h"
 #include "core/store/NodeStore.h"
 #include "core/store/ProjectSession.h"
 #include "core/table/ProjectDocument.h"
@@ -21,8 +22,10 @@
 #include "gui/workbook/CellGridView.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStandardItem>
 #include <QTest>
 
@@ -133,6 +136,28 @@ TEST_F(GenerationWindowTest, GenerateFillsTheLotTableAndWritesTheVerdict)
     main->action(u"actProject_SGJLRandomData"_s)->trigger();
     settle();
     EXPECT_EQ(main->generationHandler().lastResult().verdicts.size(), 2);
+
+    // Pasting over a generated value, or clearing it, makes the cell a measured one.
+    {
+        DbConnection &db = window->session().connection();
+        CellGridView *grid = window->editor()->grid();
+        QList<GeneratedCell> onSheet;
+        for (const GeneratedCell &cell : GeneratedCells::cells(db, table))
+            if (cell.sheet == grid->sheet())
+                onSheet << cell;
+        ASSERT_GE(onSheet.size(), 2);
+        const int before = int(GeneratedCells::cells(db, table).size());
+        QGuiApplication::clipboard()->setText(u"7.5"_s);
+        grid->setCurrentCell(onSheet[0].col, onSheet[0].row);
+        grid->paste();
+        EXPECT_EQ(workbook.cell(onSheet[0].sheet, onSheet[0].col, onSheet[0].row).text, u"7.5"_s);
+        grid->setCurrentCell(onSheet[1].col, onSheet[1].row);
+        grid->clearSelection();
+        const QList<GeneratedCell> after = GeneratedCells::cells(db, table);
+        EXPECT_EQ(after.size(), before - 2);
+        EXPECT_FALSE(after.contains(onSheet[0]));
+        EXPECT_FALSE(after.contains(onSheet[1]));
+    }
 
     // 清除生成标记 from the editor's pop-up menu.
     window->editor()->command(u"actClearGenerated"_s)->trigger();

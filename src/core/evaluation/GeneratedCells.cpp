@@ -41,17 +41,14 @@ bool GeneratedCells::clear(DbConnection &db, const QString &nodeId)
     return db.execute(QStringLiteral("delete from zl_GeneratedCell where gece_ManagerInfoID = ?"), {nodeId});
 }
 
-bool GeneratedCells::retyped(DbConnection &db, const QString &nodeId, int sheet, const QList<CellPos> &cells)
+bool GeneratedCells::retyped(DbConnection &db, const QString &nodeId, int sheet, const CellRange &range)
 {
-    if (cells.isEmpty() || !db.hasTable(Table))
+    if (!db.hasTable(Table))
         return true;
-    DbTransaction transaction(db);
-    for (const CellPos &cell : cells)
-        if (!db.execute(QStringLiteral("delete from zl_GeneratedCell where gece_ManagerInfoID = ? and "
-                                       "gece_Sheet = ? and gece_Row = ? and gece_Col = ?"),
-                        {nodeId, sheet, cell.row, cell.col}))
-            return false;
-    return transaction.commit();
+    return db.execute(
+        QStringLiteral("delete from zl_GeneratedCell where gece_ManagerInfoID = ? and gece_Sheet = ? "
+                       "and gece_Row between ? and ? and gece_Col between ? and ?"),
+        {nodeId, sheet, range.row1, range.row2, range.col1, range.col2});
 }
 
 QList<GeneratedCell> GeneratedCells::cells(const DbConnection &db, const QString &nodeId)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/workbook/CellPos.h"
+#include "core/workbook/CellRange.h"
 
 #include <QList>
 #include <QSet>
@@ -37,8 +37,9 @@ public:
     static bool replace(DbConnection &db, const QString &nodeId, const QList<GeneratedCell> &cells);
     // Forgets the node's generated cells ("清除生成标记").
     static bool clear(DbConnection &db, const QString &nodeId);
-    // The user typed into these cells: they are measured now. False when a statement failed.
-    static bool retyped(DbConnection &db, const QString &nodeId, int sheet, const QList<CellPos> &cells);
+    // The user put values into the range (typed, pasted, cleared, filled in a batch): its cells
+    // are measured now. False when the statement failed.
+    static bool retyped(DbConnection &db, const QString &nodeId, int sheet, const CellRange &range);
 
     // The node's generated cells (none when the table is missing).
     static QList<GeneratedCell> cells(const DbConnection &db, const QString &nodeId);

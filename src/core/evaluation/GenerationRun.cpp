@@ -2,6 +2,7 @@
 
 #include "core/evaluation/GroupSwitch.h"
 #include "core/evaluation/PdResultStore.h"
+#include "core/evaluation/RunRecordsCommand.h"
 #include "core/evaluation/StandardSetStore.h"
 #include "core/shell/Progress.h"
 #include "core/shell/Prompter.h"
@@ -80,6 +81,7 @@ GenerationRun::Result GenerationRun::run(const Options &options)
         return result;
     }
 
+    const RunRecordsCommand::State before = RunRecordsCommand::capture(m_db, m_nodeId);
     DbTransaction transaction(m_db);
     m_workbook.undoStack()->beginMacro(generate ? QStringLiteral("生成学习数据")
                                                 : QStringLiteral("表格评定"));
@@ -100,8 +102,6 @@ GenerationRun::Result GenerationRun::run(const Options &options)
             failure = m_db.lastError();
     }
     TableNumbering::clearImages(m_db, m_workbook, m_nodeId);
-    m_workbook.undoStack()->endMacro();
-
     if (generate && !result.generated.isEmpty()) {
         QList<GeneratedCell> marked = GeneratedCells::cells(m_db, m_nodeId);
         for (const GeneratedCell &cell : std::as_const(result.generated))
@@ -110,6 +110,11 @@ GenerationRun::Result GenerationRun::run(const Options &options)
         if (!GeneratedCells::replace(m_db, m_nodeId, marked) && failure.isEmpty())
             failure = m_db.lastError();
     }
+    // The verdict rows and the mark are part of the run's undo step.
+    if (failure.isEmpty())
+        m_workbook.undoStack()->push(
+            new RunRecordsCommand(m_db, m_nodeId, before, RunRecordsCommand::capture(m_db, m_nodeId)));
+    m_workbook.undoStack()->endMacro();
     if (failure.isEmpty() && transaction.isActive() && !transaction.commit())
         failure = m_db.lastError();
     if (!failure.isEmpty()) {

@@ -36,11 +36,16 @@ bool PdResultStore::write(DbConnection &db, const QString &nodeId, const PdResul
 {
     DbTransaction transaction(db);
     return db.execute(QStringLiteral("delete from zl_PdResult where pdre_ManagerInfoID = ?"), {nodeId}) &&
-           db.execute(QStringLiteral("insert into zl_PdResult(pdre_ManagerInfoID, pdre_Code, pdre_Name, "
-                                     "pdre_Amount, pdre_SGDWResult, pdre_JLDWResult) values (?, ?, ?, ?, ?, ?)"),
-                      {nodeId, result.code, result.name, result.amount, result.construction,
-                       result.supervision}) &&
+           db.execute(
+               QStringLiteral("insert into zl_PdResult(pdre_ManagerInfoID, pdre_Code, pdre_Name, "
+                              "pdre_Amount, pdre_SGDWResult, pdre_JLDWResult) values (?, ?, ?, ?, ?, ?)"),
+               {nodeId, result.code, result.name, result.amount, result.construction, result.supervision}) &&
            transaction.commit();
+}
+
+bool PdResultStore::remove(DbConnection &db, const QString &nodeId)
+{
+    return db.execute(QStringLiteral("delete from zl_PdResult where pdre_ManagerInfoID = ?"), {nodeId});
 }
 
 bool PdResultStore::read(const DbConnection &db, const QString &nodeId, PdResult &result)

@@ -33,6 +33,8 @@ public:
     // Replaces the node's row whole (a generated record's conclusions). False with the
     // connection's error when a statement fails.
     static bool write(DbConnection &db, const QString &nodeId, const PdResult &result);
+    // Deletes the node's row. False with the connection's error when the statement fails.
+    static bool remove(DbConnection &db, const QString &nodeId);
     // The node's row; false when there is none or it cannot be read.
     static bool read(const DbConnection &db, const QString &nodeId, PdResult &result);
 };

@@ -6,10 +6,10 @@
 #include "core/shell/Prompter.h"
 #include "core/store/DbConnection.h"
 #include "gui/shell/OpenCellEdit.h"
+#include "gui/workbook/ButtonRow.h"
 
 #include <QAction>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -67,24 +67,12 @@ TFbThiNameDlg::TFbThiNameDlg(DbConnection &db, Prompter &prompter, const QColor 
     connect(m_grid, &QTableWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_menu->popup(m_grid->viewport()->mapToGlobal(pos)); });
 
-    auto *buttons = new QHBoxLayout;
-    auto button = [this, buttons](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    m_add = button(QStringLiteral("btnAdd"), QStringLiteral("添加"));
-    connect(m_add, &QPushButton::clicked, this, &TFbThiNameDlg::addLine);
-    m_remove = button(QStringLiteral("btnDelete"), QStringLiteral("删除"));
-    connect(m_remove, &QPushButton::clicked, this, &TFbThiNameDlg::removeLine);
-    buttons->addStretch(1);
-    connect(button(QStringLiteral("btnOK"), QStringLiteral("确定")), &QPushButton::clicked, this,
-            &QDialog::accept);
-    connect(button(QStringLiteral("btnCancel"), QStringLiteral("取消")), &QPushButton::clicked, this,
-            &QDialog::reject);
-    contentLayout()->addLayout(buttons);
+    ButtonRow buttons(this, contentLayout());
+    m_add = buttons.add(QStringLiteral("btnAdd"), QStringLiteral("添加"), [this] { addLine(); });
+    m_remove = buttons.add(QStringLiteral("btnDelete"), QStringLiteral("删除"), [this] { removeLine(); });
+    buttons.addStretch();
+    buttons.add(QStringLiteral("btnOK"), QStringLiteral("确定"), [this] { accept(); });
+    buttons.add(QStringLiteral("btnCancel"), QStringLiteral("取消"), [this] { reject(); });
 
     reload();
     resize(520, 480);

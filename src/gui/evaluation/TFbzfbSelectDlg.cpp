@@ -2,6 +2,7 @@
 
 #include "core/store/DbConnection.h"
 #include "gui/evaluation/TedtFbzfbContDlg.h"
+#include "gui/workbook/ButtonRow.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -58,22 +59,11 @@ TFbzfbSelectDlg::TFbzfbSelectDlg(DbConnection &db, bool divisionOnly, QWidget *p
     m_subDivisions = makeList(QStringLiteral("选择子分部"), QStringLiteral("lstSubFb"));
     contentLayout()->addLayout(lists, 1);
 
-    auto *buttons = new QHBoxLayout;
-    auto button = [this, buttons](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    connect(button(QStringLiteral("btnEdit"), QStringLiteral("编辑")), &QPushButton::clicked, this,
-            &TFbzfbSelectDlg::editCatalog);
-    buttons->addStretch(1);
-    connect(button(QStringLiteral("btnOK"), QStringLiteral("确定")), &QPushButton::clicked, this,
-            &QDialog::accept);
-    connect(button(QStringLiteral("btnCancel"), QStringLiteral("取消")), &QPushButton::clicked, this,
-            &QDialog::reject);
-    contentLayout()->addLayout(buttons);
+    ButtonRow buttons(this, contentLayout());
+    buttons.add(QStringLiteral("btnEdit"), QStringLiteral("编辑"), [this] { editCatalog(); });
+    buttons.addStretch();
+    buttons.add(QStringLiteral("btnOK"), QStringLiteral("确定"), [this] { accept(); });
+    buttons.add(QStringLiteral("btnCancel"), QStringLiteral("取消"), [this] { reject(); });
 
     reload();
     resize(520, 420);

@@ -4,9 +4,9 @@
 #include "core/store/DbConnection.h"
 #include "gui/evaluation/TFbThiNameDlg.h"
 #include "gui/shell/OpenCellEdit.h"
+#include "gui/workbook/ButtonRow.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -99,26 +99,14 @@ TMgrInfoEditDlg::TMgrInfoEditDlg(DbConnection &db, Prompter &prompter, const QCo
     connect(m_tree, &QTreeWidget::itemChanged, this, &TMgrInfoEditDlg::onItemChanged);
     contentLayout()->addWidget(m_tree, 1);
 
-    auto *buttons = new QHBoxLayout;
-    auto button = [this, buttons](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    connect(button(QStringLiteral("btnEdit"), QStringLiteral("编辑")), &QPushButton::clicked, this,
-            &TMgrInfoEditDlg::editSubItems);
-    connect(button(QStringLiteral("btnGBSet"), QStringLiteral("国标设置")), &QPushButton::clicked, this,
-            &TMgrInfoEditDlg::setAllNational);
-    connect(button(QStringLiteral("btnRefreshLot"), QStringLiteral("刷新检验批编号")), &QPushButton::clicked,
-            this, &TMgrInfoEditDlg::refreshLotCodes);
-    buttons->addStretch(1);
-    connect(button(QStringLiteral("btnOK"), QStringLiteral("确定")), &QPushButton::clicked, this,
-            &QDialog::accept);
-    connect(button(QStringLiteral("btnCancel"), QStringLiteral("取消")), &QPushButton::clicked, this,
-            &QDialog::reject);
-    contentLayout()->addLayout(buttons);
+    ButtonRow buttons(this, contentLayout());
+    buttons.add(QStringLiteral("btnEdit"), QStringLiteral("编辑"), [this] { editSubItems(); });
+    buttons.add(QStringLiteral("btnGBSet"), QStringLiteral("国标设置"), [this] { setAllNational(); });
+    buttons.add(QStringLiteral("btnRefreshLot"), QStringLiteral("刷新检验批编号"),
+                [this] { refreshLotCodes(); });
+    buttons.addStretch();
+    buttons.add(QStringLiteral("btnOK"), QStringLiteral("确定"), [this] { accept(); });
+    buttons.add(QStringLiteral("btnCancel"), QStringLiteral("取消"), [this] { reject(); });
 
     reloadSubItems();
     if (!m_sheet.load(m_db, &m_progress))

@@ -5,6 +5,7 @@
 #include "core/shell/Prompter.h"
 #include "core/store/DbConnection.h"
 #include "gui/shell/OpenCellEdit.h"
+#include "gui/workbook/ButtonRow.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -43,23 +44,15 @@ TedtFbzfbContDlg::TedtFbzfbContDlg(DbConnection &db, Prompter &prompter, QWidget
         auto *layout = new QVBoxLayout(box);
         pane.grid = makeGrid(gridName, codeCaption);
         layout->addWidget(pane.grid, 1);
-        auto *buttons = new QHBoxLayout;
         const CatalogLevel level = pane.level;
-        auto button = [this, buttons](const QString &name, const QString &caption) {
-            auto *b = new QPushButton(caption, this);
-            b->setObjectName(name);
-            b->setAutoDefault(false);
-            buttons->addWidget(b);
-            return b;
-        };
-        connect(button(prefix + QStringLiteral("Add"), what + QStringLiteral("添加")), &QPushButton::clicked,
-                this, [this, level] { addLine(level, false); });
-        connect(button(prefix + QStringLiteral("Insert"), what + QStringLiteral("插入")),
-                &QPushButton::clicked, this, [this, level] { addLine(level, true); });
-        connect(button(prefix + QStringLiteral("Delete"), what + QStringLiteral("删除")),
-                &QPushButton::clicked, this, [this, level] { removeLine(level); });
-        buttons->addStretch(1);
-        layout->addLayout(buttons);
+        ButtonRow buttons(this, layout);
+        buttons.add(prefix + QStringLiteral("Add"), what + QStringLiteral("添加"),
+                    [this, level] { addLine(level, false); });
+        buttons.add(prefix + QStringLiteral("Insert"), what + QStringLiteral("插入"),
+                    [this, level] { addLine(level, true); });
+        buttons.add(prefix + QStringLiteral("Delete"), what + QStringLiteral("删除"),
+                    [this, level] { removeLine(level); });
+        buttons.addStretch();
         columns->addWidget(box, 1);
         connect(pane.grid, &QTableWidget::itemChanged, this,
                 [this, &pane](QTableWidgetItem *item) { onItemChanged(pane, item); });

@@ -176,19 +176,18 @@ void GenerationCommandHandler::watch(TZlInfoEditDlg *window)
     connect(editor->grid(), &CellGridView::OnDropCellSelected, editor,
             [groupChoice](int col, int row, const QString &) { groupChoice(col, row); });
 
-    // A value the user typed over a generated one is a measured value.
-    connect(
-        editor->grid(), &CellGridView::OnEditFinish, this,
-        [this, window, editor](int col, int row, const QString &) {
-            ProjectDocument &document = editor->document();
-            if (!isLotDocument(document))
-                return;
-            DbConnection &db = document.session().connection();
-            if (!GeneratedCells::holdsGenerated(db, document.nodeId()))
-                return;
-            if (GeneratedCells::retyped(db, document.nodeId(), editor->grid()->sheet(), {CellPos{col, row}}))
-                showGenerated(window);
-        });
+    // A value the user typed, pasted or filled in over a generated one is a measured value.
+    connect(editor, &TEditCellDlg::valuesEdited, this,
+            [this, window, editor](int sheet, const CellRange &range) {
+                ProjectDocument &document = editor->document();
+                if (!isLotDocument(document))
+                    return;
+                DbConnection &db = document.session().connection();
+                if (!GeneratedCells::holdsGenerated(db, document.nodeId()))
+                    return;
+                if (GeneratedCells::retyped(db, document.nodeId(), sheet, range))
+                    showGenerated(window);
+            });
 }
 
 } // namespace tessel

@@ -5,9 +5,9 @@
 #include "core/table/NumberingStore.h"
 #include "core/table/ProjectDocument.h"
 #include "gui/table/TEditCellDlg.h"
+#include "gui/workbook/ButtonRow.h"
 #include "gui/workbook/CellGridView.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -54,22 +54,13 @@ TCellBhSetDlg::TCellBhSetDlg(Prompter &prompter, QWidget *parent) : TBaseDlg(par
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     contentLayout()->addWidget(m_list, 1);
 
-    auto *buttons = new QHBoxLayout;
-    auto button = [this, buttons](const QString &caption, const char *name, std::function<void()> clicked) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, std::move(clicked));
-        buttons->addWidget(b);
-        return b;
-    };
-    button(QStringLiteral("新增"), "btnAdd", [this] { addRow(); });
-    button(QStringLiteral("删除"), "btnDelete", [this] { removeFocusedRow(); });
-    button(QStringLiteral("编号位置"), "btnPosition", [this] { takePosition(); });
-    buttons->addStretch(1);
-    m_save = button(QStringLiteral("保存"), "btnSave", [this] { save(); });
-    button(QStringLiteral("关闭"), "btnClose", [this] { reject(); });
-    contentLayout()->addLayout(buttons);
+    ButtonRow buttons(this, contentLayout());
+    buttons.add(QStringLiteral("btnAdd"), QStringLiteral("新增"), [this] { addRow(); });
+    buttons.add(QStringLiteral("btnDelete"), QStringLiteral("删除"), [this] { removeFocusedRow(); });
+    buttons.add(QStringLiteral("btnPosition"), QStringLiteral("编号位置"), [this] { takePosition(); });
+    buttons.addStretch();
+    m_save = buttons.add(QStringLiteral("btnSave"), QStringLiteral("保存"), [this] { save(); });
+    buttons.add(QStringLiteral("btnClose"), QStringLiteral("关闭"), [this] { reject(); });
     resize(520, 300);
 }
 

@@ -75,6 +75,8 @@ TEditCellDlg::TEditCellDlg(ProjectDocument &document, const TSysSettingConfig &s
     connect(m_grid, &CellGridView::OnMouseLClick, this, &TEditCellDlg::onLeftClick);
     connect(m_grid, &CellGridView::OnMouseRClick, this, &TEditCellDlg::onRightClick);
     connect(m_grid, &CellGridView::imagePasted, this, &TEditCellDlg::onImagePasted);
+    connect(m_grid, &CellGridView::OnValuesEdited, this,
+            [this](const CellRange &range) { emit valuesEdited(m_grid->sheet(), range); });
     // A dragged column width leaves the current cell at the top left, as the grid always did.
     connect(m_grid, &CellGridView::OnEndSizeCol, this, [this] { m_grid->setCurrentCell(1, 1); });
     connect(m_grid, &CellGridView::OnKeyDown, this, [this](int key, Qt::KeyboardModifiers modifiers) {
@@ -601,8 +603,9 @@ void TEditCellDlg::findReplace()
 
 void TEditCellDlg::batchInput()
 {
-    if (const auto text = TInputDlg::getText(dialogParent(), programFile(QStringLiteral("ParamSet.ini"))))
-        SheetCleanup::fillRange(*workbook(), sheet(), selection(), *text);
+    const auto text = TInputDlg::getText(dialogParent(), programFile(QStringLiteral("ParamSet.ini")));
+    if (text && SheetCleanup::fillRange(*workbook(), sheet(), selection(), *text))
+        emit valuesEdited(sheet(), selection());
 }
 
 void TEditCellDlg::insertPicture()

@@ -176,6 +176,8 @@ signals:
     // A double click on a cell whose note binds it (the binding's own dialog runs then).
     void boundCellDoubleClicked(int col, int row);
     void undoStateChanged(bool canUndo, bool canRedo);
+    // The user changed the values of the range (typed, pasted, cut, cleared, filled in a batch).
+    void valuesEdited(int sheet, const tessel::CellRange &range);
 
 private:
     QAction *addCommand(const QString &name, const QString &caption, void (TEditCellDlg::*slot)());

@@ -643,6 +643,7 @@ void CellGridView::commitEdit()
             m_workbook->setCellText(sheet(), cell.col, cell.row, text);
         if (editor == m_comboEditor)
             emit OnDropCellSelected(cell.col, cell.row, text);
+        emit OnValuesEdited(CellRange(cell));
     }
     setFocus();
     emit OnEditFinish(cell.col, cell.row, text);
@@ -757,6 +758,7 @@ void CellGridView::cut()
     if (!m_workbook || m_workbook->isReadOnly())
         return;
     GridClipboard::put(m_workbook->cut(sheet(), selection()));
+    emit OnValuesEdited(selection());
 }
 
 void CellGridView::paste()
@@ -764,9 +766,14 @@ void CellGridView::paste()
     if (!m_workbook || m_workbook->isReadOnly())
         return;
     const CellPos at = currentCell();
+    const auto pasteBlock = [this, at](const CellBlock &block) {
+        if (!block.isEmpty() && m_workbook->paste(sheet(), at.col, at.row, block))
+            emit OnValuesEdited(
+                CellRange(at.col, at.row, at.col + block.columnCount() - 1, at.row + block.rowCount() - 1));
+    };
     CellBlock block;
     if (GridClipboard::ownBlock(&block)) {
-        m_workbook->paste(sheet(), at.col, at.row, block);
+        pasteBlock(block);
         return;
     }
     const QMimeData *mime = QApplication::clipboard()->mimeData();
@@ -775,14 +782,15 @@ void CellGridView::paste()
         return;
     }
     if (mime && mime->hasText())
-        m_workbook->paste(sheet(), at.col, at.row, CellBlock::fromPlainText(mime->text()));
+        pasteBlock(CellBlock::fromPlainText(mime->text()));
 }
 
 void CellGridView::clearSelection()
 {
     if (!m_workbook || m_workbook->isReadOnly())
         return;
-    m_workbook->clearContents(sheet(), selection());
+    if (m_workbook->clearContents(sheet(), selection()))
+        emit OnValuesEdited(selection());
 }
 
 } // namespace tessel

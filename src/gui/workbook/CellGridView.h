@@ -69,6 +69,8 @@ signals:
     void OnMouseRClick(int col, int row);
     void OnMouseDClick(int col, int row);
     void OnEditFinish(int col, int row, const QString &text);
+    // The user changed the values of the range: typed, pasted, cut or cleared.
+    void OnValuesEdited(const tessel::CellRange &range);
     // Set allow to false to refuse editing the cell.
     void OnAllowEditCell(int col, int row, bool &allow);
     void OnCheckCellChanged(int col, int row, bool checked);

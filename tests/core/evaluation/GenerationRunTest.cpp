@@ -69,10 +69,18 @@ TEST_F(GenerationRunTest, GeneratesValuesInRangeMarksOnlyOutsideAndRecordsTheVer
     EXPECT_EQ(GeneratedCells::cells(m_db, Node).size(), 10);
     EXPECT_TRUE(m_prompter.all().isEmpty());
 
-    // One undo step takes the whole run back.
+    // One undo step takes the whole run back, the verdict row and the mark with the cells; redo
+    // puts them again.
     m_workbook.undo();
     EXPECT_TRUE(m_workbook.cell(0, 1, 3).text.isEmpty());
     EXPECT_TRUE(m_workbook.cell(0, 2, 18).text.isEmpty());
+    EXPECT_FALSE(PdResultStore::read(m_db, Node, record));
+    EXPECT_FALSE(GeneratedCells::holdsGenerated(m_db, Node));
+    m_workbook.redo();
+    EXPECT_EQ(m_workbook.cell(0, 2, 18).text, result.verdicts.first().verdict);
+    ASSERT_TRUE(PdResultStore::read(m_db, Node, record));
+    EXPECT_EQ(record.construction, result.verdicts.first().verdict);
+    EXPECT_EQ(GeneratedCells::cells(m_db, Node).size(), 10);
 }
 
 TEST_F(GenerationRunTest, MissingPartiesAreToldInGenerateModeOnly)
@@ -144,6 +152,12 @@ TEST_F(GenerationRunTest, TwoPartiesOnOneVerdictCellLeaveTheSupervisionVerdict)
     EXPECT_EQ(m_db.scalar(u"select count(*) from zl_PdResult where pdre_ManagerInfoID = ?"_s, {Node}).toInt(),
               1);
     EXPECT_FALSE(GeneratedCells::holdsGenerated(m_db, Node)) << "evaluating typed values marks nothing";
+
+    // Undoing the second run gives back the verdicts the first one stored.
+    m_workbook.undo();
+    ASSERT_TRUE(PdResultStore::read(m_db, Node, record));
+    EXPECT_EQ(record.construction, LotEvaluator::Fail);
+    EXPECT_EQ(record.supervision, u"旧"_s);
 }
 
 TEST_F(GenerationRunTest, ASwitchedOffGroupKeepsItsOldValuesAndLosesItsMarks)
@@ -225,9 +239,11 @@ TEST_F(GenerationRunTest, RetypingEveryGeneratedCellClearsTheMark)
     run(GenerationRun::Mode::Generate);
     ASSERT_TRUE(GeneratedCells::holdsGenerated(m_db, Node));
     EXPECT_TRUE(GeneratedCells::markedNodes(m_db).contains(Node));
-    ASSERT_TRUE(GeneratedCells::retyped(m_db, Node, 0, {{1, 3}, {2, 3}}));
+    ASSERT_TRUE(GeneratedCells::retyped(m_db, Node, 0, CellRange(1, 3, 2, 3)));
     EXPECT_TRUE(GeneratedCells::holdsGenerated(m_db, Node));
-    ASSERT_TRUE(GeneratedCells::retyped(m_db, Node, 0, {{3, 3}}));
+    ASSERT_TRUE(GeneratedCells::retyped(m_db, Node, 1, CellRange(3, 3)));
+    EXPECT_TRUE(GeneratedCells::holdsGenerated(m_db, Node)) << "another sheet";
+    ASSERT_TRUE(GeneratedCells::retyped(m_db, Node, 0, CellRange(3, 3)));
     EXPECT_FALSE(GeneratedCells::holdsGenerated(m_db, Node));
     run(GenerationRun::Mode::Generate);
     ASSERT_TRUE(GeneratedCells::clear(m_db, Node));
