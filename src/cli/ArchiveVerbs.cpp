@@ -115,17 +115,20 @@ int print(ProjectSession &session, const ArchivePlanner::Result &plan,
     if (numbers.isEmpty())
         for (int v = 1; v <= plan.volumes.size(); ++v)
             numbers << v;
+    QList<int> indexes;
     for (const int number : std::as_const(numbers)) {
         if (number > plan.volumes.size()) {
             io.err(u"no such volume: %1 (the plan has %2)\n"_s.arg(number).arg(plan.volumes.size()));
             return ExitFailure;
         }
         volumes << plan.volumes[number - 1];
+        indexes << number - 1;
     }
+    // The whole plan goes along, so a volume printed alone keeps its number on its cover.
     const VolumeBuilder::PrintResult result =
         a.target.print(QFileInfo(a.file).completeBaseName(), [&](QPagedPaintDevice *device) {
-            return VolumeBuilder::print(session, volumes, plan.defaults.responsible, templates, device,
-                                        a.duplex);
+            return VolumeBuilder::print(session, plan.volumes, plan.defaults.responsible, templates, device,
+                                        a.duplex, nullptr, indexes);
         });
     for (int i = 0; i < volumes.size(); ++i)
         io.out(u"%1 %2\t%3 pages\t%4 documents\n"_s

@@ -106,13 +106,11 @@ bool layVolume(PrintJob &job, Stamping &stamping, ProjectSession &session, const
         return false;
     }
 
-    const QHash<QString, QString> fields = VolumeSheets::fields(volume, index, count, today);
-    WorkbookData cover = templates.cover;
-    VolumeSheets::fill(cover, fields);
-    const WorkbookData contents =
-        VolumeSheets::contents(templates.contents, VolumeContents::rows(volume, responsible), fields);
-    WorkbookData closing = templates.closing;
-    VolumeSheets::fill(closing, fields);
+    const VolumeSheets::Templates sheets =
+        VolumeSheets::forVolume(templates, volume, index, count, responsible, today);
+    const WorkbookData &cover = sheets.cover;
+    const WorkbookData &contents = sheets.contents;
+    const WorkbookData &closing = sheets.closing;
 
     const auto mark = [&](const QString &title) {
         if (bookmarks)
@@ -285,7 +283,8 @@ VolumeBuilder::Result VolumeBuilder::build(ProjectSession &session, const QList<
 VolumeBuilder::PrintResult VolumeBuilder::print(ProjectSession &session, const QList<ArchiveVolume> &volumes,
                                                 const QString &responsible,
                                                 const VolumeSheets::Templates &templates,
-                                                QPagedPaintDevice *device, bool duplex, Progress *progress)
+                                                QPagedPaintDevice *device, bool duplex, Progress *progress,
+                                                const QList<int> &only)
 {
     PrintResult result;
     if (!templatesComplete(templates)) {
@@ -296,11 +295,19 @@ VolumeBuilder::PrintResult VolumeBuilder::print(ProjectSession &session, const Q
     Stamping stamping;
     stamping.duplex = duplex;
     job.setOverlay(stampOverlay(stamping));
+    QList<int> chosen = only;
+    if (chosen.isEmpty())
+        for (int v = 0; v < volumes.size(); ++v)
+            chosen << v;
     if (progress)
-        progress->begin(u"正在打印案卷..."_s, int(volumes.size()));
+        progress->begin(u"正在打印案卷..."_s, int(chosen.size()));
     bool cancelled = false;
     const QDate today = QDate::currentDate();
-    for (int v = 0; v < volumes.size(); ++v) {
+    for (const int v : std::as_const(chosen)) {
+        if (v < 0 || v >= volumes.size()) {
+            result.failed.append({u"第 %1 卷"_s.arg(v + 1), u"没有这一卷"_s});
+            continue;
+        }
         const ArchiveVolume &volume = volumes[v];
         if (progress) {
             if (progress->cancelled()) {

@@ -79,9 +79,12 @@ public:
     // cannot be loaded or no longer prints its measured pages is left out whole, its documents
     // named; the others still print. The device must not be painting yet. Printed to a PDF
     // file, the caller mends its text layer with `drawn` (PdfTextLayer), as for a batch print.
+    // `only` picks volumes of the plan by index from 0 (all when empty): a volume printed alone
+    // keeps its place on its cover ("第 3 卷", "共 5 卷").
     static PrintResult print(ProjectSession &session, const QList<ArchiveVolume> &volumes,
                              const QString &responsible, const VolumeSheets::Templates &templates,
-                             QPagedPaintDevice *device, bool duplex, Progress *progress = nullptr);
+                             QPagedPaintDevice *device, bool duplex, Progress *progress = nullptr,
+                             const QList<int> &only = {});
 };
 
 } // namespace tessel

@@ -4,6 +4,7 @@
 #include "core/store/ProjectWizard.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -113,11 +114,42 @@ QList<ArchiveVolume> VolumePlan::fromGroups(const QList<Group> &groups, const De
         }
         if (parts.size() > 1) {
             for (int i = 0; i < parts.size(); ++i)
-                parts[i].title += u"（%1）"_s.arg(i + 1);
+                parts[i].title = partTitle(title, i + 1);
         }
         volumes += parts;
     }
     return volumes;
+}
+
+QString VolumePlan::partTitle(const QString &title, int part)
+{
+    return title + u"（%1）"_s.arg(part);
+}
+
+QString VolumePlan::baseTitle(const QString &title)
+{
+    static const QRegularExpression part(u"（[0-9]+）$"_s);
+    const QRegularExpressionMatch match = part.match(title);
+    return match.hasMatch() ? title.left(match.capturedStart()) : title;
+}
+
+void VolumePlan::numberParts(QList<ArchiveVolume> &volumes, int index)
+{
+    if (index < 0 || index >= volumes.size())
+        return;
+    const QString base = baseTitle(volumes[index].title);
+    int first = index;
+    while (first > 0 && baseTitle(volumes[first - 1].title) == base)
+        --first;
+    int last = index;
+    while (last + 1 < volumes.size() && baseTitle(volumes[last + 1].title) == base)
+        ++last;
+    if (first == last) {
+        volumes[index].title = base;
+        return;
+    }
+    for (int i = first; i <= last; ++i)
+        volumes[i].title = partTitle(base, i - first + 1);
 }
 
 QList<int> VolumePlan::startPages(const ArchiveVolume &volume)

@@ -48,6 +48,13 @@ public:
     // below 1 means the default). A split volume's title carries its part, "（1）", "（2）" ...
     static QList<ArchiveVolume> fromGroups(const QList<Group> &groups, const Defaults &defaults,
                                            int pageLimit);
+    // The title of part `part` (from 1) of a volume split in several: "title（2）".
+    static QString partTitle(const QString &title, int part);
+    // A title without the part partTitle() added; other titles as they are.
+    static QString baseTitle(const QString &title);
+    // Numbers again the run of adjacent volumes around `index` whose titles share a base title
+    // (the parts of one split volume): "（1）" ... "（n）", or the bare title when one is left.
+    static void numberParts(QList<ArchiveVolume> &volumes, int index);
     // The pages on which each document of the volume starts, from 1; one more entry, the volume's
     // last page, closes the list.
     static QList<int> startPages(const ArchiveVolume &volume);

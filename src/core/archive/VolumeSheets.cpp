@@ -148,4 +148,18 @@ WorkbookData VolumeSheets::contents(const WorkbookData &templ, const QList<Volum
     return data;
 }
 
+VolumeSheets::Templates VolumeSheets::forVolume(const Templates &templates, const ArchiveVolume &volume,
+                                                int index, int count, const QString &responsible,
+                                                const QDate &today)
+{
+    const QHash<QString, QString> values = fields(volume, index, count, today);
+    Templates sheets;
+    sheets.cover = templates.cover;
+    fill(sheets.cover, values);
+    sheets.contents = contents(templates.contents, VolumeContents::rows(volume, responsible), values);
+    sheets.closing = templates.closing;
+    fill(sheets.closing, values);
+    return sheets;
+}
+
 } // namespace tessel

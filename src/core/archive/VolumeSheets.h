@@ -43,6 +43,10 @@ public:
     static void fill(WorkbookData &data, const QHash<QString, QString> &fields);
     static WorkbookData contents(const WorkbookData &templ, const QList<VolumeContents::Row> &rows,
                                  const QHash<QString, QString> &fields);
+    // Cover, contents and closing sheet of volume `index` (from 1) of `count`, as they are
+    // printed and previewed.
+    static Templates forVolume(const Templates &templates, const ArchiveVolume &volume, int index, int count,
+                               const QString &responsible, const QDate &today);
 };
 
 } // namespace tessel

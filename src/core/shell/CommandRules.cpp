@@ -86,6 +86,7 @@ const QSet<QString> &activeProjectCommands()
         QStringLiteral("actWin_Pre"),          QStringLiteral("actWin_Next"),
         QStringLiteral("actFile_ProjectInfo"), QStringLiteral("act_ZlInfoShortCut"),
         QStringLiteral("act_EdtCellShortCut"), QStringLiteral("actProject_FillCell"),
+        QStringLiteral("actFile_Archive"),
     };
     return names;
 }

@@ -91,6 +91,8 @@ MainCommands::MainCommands(QWidget *owner) : QObject(owner), m_owner(owner)
     add(QStringLiteral("actFile_Preview"), QStringLiteral("预览"), HomeTab);
     add(QStringLiteral("actFile_Print"), QStringLiteral("打印"), HomeTab);
     add(QStringLiteral("actFile_BatchPrint"), QStringLiteral("批量打印"), HomeTab);
+    add(QStringLiteral("actFile_Archive"), QStringLiteral("组卷归档"), HomeTab,
+        QStringLiteral("把工程的表格编成案卷并生成归档文件"));
     add(QStringLiteral("actCell_Merge"), QStringLiteral("合并单元格"), HomeTab);
     add(QStringLiteral("actCell_UnMerge"), QStringLiteral("拆分单元格"), HomeTab);
     add(QStringLiteral("actCell_Wordwrap"), QStringLiteral("自动折行"), HomeTab)->setCheckable(true);
@@ -291,6 +293,7 @@ void MainCommands::build(RibbonBar *ribbon)
         ->setObjectName(QStringLiteral("ClearLineMenu"));
     table->addLarge(a(u"actFile_Preview"));
     table->addLarge(a(u"actFile_Print"), menuOf({QStringLiteral("actFile_BatchPrint")}));
+    table->addLarge(a(u"actFile_Archive"));
     for (const char16_t *name :
          {u"actCell_Merge", u"actCell_UnMerge", u"actCell_Wordwrap", u"act_CellAutoZoom", u"actCell_Exp1",
           u"actCell_Exp2", u"actCell_ReadOnly", u"actCell_Undo", u"actCell_ReDo", u"actHPrint", u"actVPrint"})

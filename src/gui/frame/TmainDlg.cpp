@@ -8,6 +8,7 @@
 #include "core/shell/OpenRequestServer.h"
 #include "core/shell/ShellUtils.h"
 #include "core/store/ProjectFileName.h"
+#include "gui/frame/ArchiveCommandHandler.h"
 #include "gui/frame/DivisionCommandHandler.h"
 #include "gui/frame/CatalogCommandHandler.h"
 #include "gui/frame/EditorCommandHandler.h"
@@ -88,6 +89,7 @@ TmainDlg::TmainDlg(const QString &programDir, const QString &commandLineProject,
     m_exchangeHandler = new ExchangeCommandHandler(*this);
     m_divisionHandler = new DivisionCommandHandler(*this);
     new CatalogCommandHandler(*this); // owned by the window
+    m_archiveHandler = new ArchiveCommandHandler(*this);
     // The find window and other go-to senders talk to whichever project window is active.
     TFindCellDlg::setNavigatorProvider([this]() -> NodeNavigator * { return activeProjectWindow(); });
     m_endpoint = new OpenRequestServer(this);

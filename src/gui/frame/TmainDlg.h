@@ -13,6 +13,7 @@ class QMdiSubWindow;
 
 namespace tessel {
 
+class ArchiveCommandHandler;
 class DivisionCommandHandler;
 class EditorCommandHandler;
 class ExchangeCommandHandler;
@@ -61,6 +62,7 @@ public:
     ExchangeCommandHandler &exchangeHandler() const { return *m_exchangeHandler; }
     GenerationCommandHandler &generationHandler() const { return *m_generationHandler; }
     DivisionCommandHandler &divisionHandler() const { return *m_divisionHandler; }
+    ArchiveCommandHandler &archiveHandler() const { return *m_archiveHandler; }
     TSystemInfo &windowRegistry() { return m_registry; }
     QAction *action(const QString &name) const;
     QString statusText(int panel) const;
@@ -113,6 +115,7 @@ private:
     ExchangeCommandHandler *m_exchangeHandler = nullptr;
     GenerationCommandHandler *m_generationHandler = nullptr;
     DivisionCommandHandler *m_divisionHandler = nullptr;
+    ArchiveCommandHandler *m_archiveHandler = nullptr;
     OpenRequestServer *m_endpoint = nullptr;
     QString m_endpointName;
     QMetaObject::Connection m_idle;

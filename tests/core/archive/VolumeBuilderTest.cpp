@@ -278,3 +278,21 @@ TEST_F(VolumeBuilderTest, PrintLeavesOutAVolumeWhoseDocumentNoLongerMatchesAndNa
     EXPECT_TRUE(pageTexts(pdf).first().startsWith(u"COVER 主体结构"_s));
     EXPECT_TRUE(BatchPrint::failureText(printed).contains(u"两页"_s));
 }
+
+TEST_F(VolumeBuilderTest, AVolumePrintedAloneKeepsItsNumberOnTheCover)
+{
+    openSample();
+    const ArchivePlanner::Result plan = ArchivePlanner::plan(*session);
+    ASSERT_EQ(plan.volumes.size(), 2);
+    const QString pdf = dir.filePath(u"second.pdf"_s);
+    VolumeBuilder::PrintResult printed;
+    {
+        QPdfWriter writer(pdf);
+        printed = VolumeBuilder::print(*session, plan.volumes, {}, templates(), &writer, false, nullptr, {1});
+    }
+    ASSERT_TRUE(printed.ok) << printed.error.toStdString();
+    EXPECT_EQ(printed.printed, 1);
+    const QStringList texts = pageTexts(pdf);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first(), u"COVER 主体结构 2/2"_s) << "volume 2 of 2, not 1 of 1";
+}

@@ -33,6 +33,8 @@ TEST(CommandRulesTest, EachRuleAgainstTheStatesThatMatter)
         {u"actFile_Print"_s, templateNode, true},
         {u"actFile_Print"_s, directory, false},
         {u"actFile_BatchPrint"_s, none, false},
+        {u"actFile_Archive"_s, directory, true},
+        {u"actFile_Archive"_s, none, false},
         {u"actFile_Save"_s, templateNode, false},
         {u"actFile_Save"_s, table, true},
         {u"actProject_SaveAs"_s, directory, true},
