@@ -74,7 +74,7 @@ TImportCJZLDlg::TImportCJZLDlg(const TSysSettingConfig &settings, Prompter &prom
     };
     connect(pathRow(0, QStringLiteral("创佳资料文件:"), QStringLiteral("edtSource"), m_sourceEdit),
             &QPushButton::clicked, this, &TImportCJZLDlg::chooseSource);
-    connect(pathRow(1, QStringLiteral("资料文件:"), QStringLiteral("edtTarget"), m_targetEdit),
+    connect(pathRow(1, QStringLiteral("Wendle资料文件:"), QStringLiteral("edtTarget"), m_targetEdit),
             &QPushButton::clicked, this, &TImportCJZLDlg::chooseTarget);
     contentLayout()->addLayout(paths);
 
