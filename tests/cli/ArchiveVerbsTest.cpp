@@ -23,15 +23,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A table of `sheets` one-page sheets.
+// A table of `sheets` one-page sheets, "SHEET-0" ... in A1.
 QByteArray document(int sheets)
 {
-    Workbook book;
-    if (sheets > 1)
-        book.insertSheets(1, sheets - 1);
+    QStringList texts;
     for (int sheet = 0; sheet < sheets; ++sheet)
-        book.setCellText(sheet, 1, 1, u"SHEET-%1"_s.arg(sheet));
-    return WorkbookCodec::encode(book.data());
+        texts << u"SHEET-%1"_s.arg(sheet);
+    return ProjectBuilder::sheetsDocument(texts);
 }
 
 // A one-page template with one text.

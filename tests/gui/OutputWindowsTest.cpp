@@ -33,12 +33,7 @@ namespace {
 
 QByteArray document(const QStringList &sheetTexts)
 {
-    Workbook book;
-    if (sheetTexts.size() > 1)
-        book.insertSheets(1, int(sheetTexts.size()) - 1);
-    for (int sheet = 0; sheet < sheetTexts.size(); ++sheet)
-        book.setCellText(sheet, 1, 1, sheetTexts[sheet]);
-    return WorkbookCodec::encode(book.data());
+    return ProjectBuilder::sheetsDocument(sheetTexts);
 }
 
 int pageCount(const QString &pdf)

@@ -3,6 +3,8 @@
 #include "core/shell/ShellUtils.h"
 #include "core/store/PositionCode.h"
 #include "core/store/ProjectSchema.h"
+#include "core/workbook/Workbook.h"
+#include "core/workbook/WorkbookCodec.h"
 
 #include <QFile>
 #include <QHash>
@@ -17,11 +19,13 @@ bool ProjectBuilder::insertNodes(DbConnection &db, const QList<NodeSpec> &nodes)
         idByCode.insert(node.idxCode, id);
         const QString parentCode = node.idxCode.left(node.idxCode.size() - 3);
         const QString parentId = idByCode.value(parentCode, PositionCode::RootParentId);
-        if (!db.execute(QStringLiteral("insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, "
-                                       "main_Iorder, main_Code, main_Name, main_Type, main_IsShow, main_Flag, main_IsGB, "
-                                       "main_IsSGDW, main_IsJLDW, main_FileStream) values (?,?,?,?,?,?,?,?,0,1,0,0,?)"),
-                        {id, parentId, node.idxCode, node.idxCode.right(3).toInt(), QString(), node.name, node.type,
-                         node.show ? 1 : 0, node.document.isEmpty() ? QVariant() : QVariant(node.document)}))
+        if (!db.execute(
+                QStringLiteral(
+                    "insert into zl_ManagerInfo(main_ManagerInfoID, main_ParentID, main_IdxCode, "
+                    "main_Iorder, main_Code, main_Name, main_Type, main_IsShow, main_Flag, main_IsGB, "
+                    "main_IsSGDW, main_IsJLDW, main_FileStream) values (?,?,?,?,?,?,?,?,0,1,0,0,?)"),
+                {id, parentId, node.idxCode, node.idxCode.right(3).toInt(), QString(), node.name, node.type,
+                 node.show ? 1 : 0, node.document.isEmpty() ? QVariant() : QVariant(node.document)}))
             return false;
     }
     return true;
@@ -35,7 +39,8 @@ bool ProjectBuilder::build(const QString &path, const QList<NodeSpec> &nodes, in
     return db.open(path) && ProjectSchema::createCurrent(db, templateType) && insertNodes(db, nodes);
 }
 
-bool ProjectBuilder::buildAtVersion(const QString &path, int version, bool withConfigRow, const QList<NodeSpec> &nodes)
+bool ProjectBuilder::buildAtVersion(const QString &path, int version, bool withConfigRow,
+                                    const QList<NodeSpec> &nodes)
 {
     QFile::remove(path);
     QFile(path).open(QIODevice::WriteOnly);
@@ -48,13 +53,16 @@ bool ProjectBuilder::buildAtVersion(const QString &path, int version, bool withC
                 return false;
         }
     }
-    if (withConfigRow
-        && !db.execute(QStringLiteral("insert into zl_config(conf_NodeID, conf_SoftVer, conf_FileVer, conf_IOrder) "
-                                      "values (?, 1, ?, 0)"),
-                       {ShellUtils::newId(), version}))
+    if (withConfigRow &&
+        !db.execute(
+            QStringLiteral("insert into zl_config(conf_NodeID, conf_SoftVer, conf_FileVer, conf_IOrder) "
+                           "values (?, 1, ?, 0)"),
+            {ShellUtils::newId(), version}))
         return false;
-    if (!db.execute(QStringLiteral("insert into zl_TemplateInfo(tlin_NodeID, tlin_Type, tlin_TemplateVer) values (?, 3, '2')"),
-                    {ShellUtils::newId()}))
+    if (!db.execute(
+            QStringLiteral(
+                "insert into zl_TemplateInfo(tlin_NodeID, tlin_Type, tlin_TemplateVer) values (?, 3, '2')"),
+            {ShellUtils::newId()}))
         return false;
     return insertNodes(db, nodes);
 }
@@ -62,8 +70,19 @@ bool ProjectBuilder::buildAtVersion(const QString &path, int version, bool withC
 bool ProjectBuilder::setVersions(const QString &path, int softwareVersion, int fileVersion)
 {
     DbConnection db;
-    return db.open(path) && db.execute(QStringLiteral("update zl_config set conf_SoftVer = ?, conf_FileVer = ?"),
-                                       {softwareVersion, fileVersion});
+    return db.open(path) &&
+           db.execute(QStringLiteral("update zl_config set conf_SoftVer = ?, conf_FileVer = ?"),
+                      {softwareVersion, fileVersion});
+}
+
+QByteArray ProjectBuilder::sheetsDocument(const QStringList &sheetTexts)
+{
+    Workbook book;
+    if (sheetTexts.size() > 1)
+        book.insertSheets(1, int(sheetTexts.size()) - 1);
+    for (int sheet = 0; sheet < sheetTexts.size(); ++sheet)
+        book.setCellText(sheet, 1, 1, sheetTexts.at(sheet));
+    return WorkbookCodec::encode(book.data());
 }
 
 } // namespace tessel::test

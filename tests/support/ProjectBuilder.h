@@ -14,7 +14,7 @@ struct NodeSpec
     QString name;
     int type = 0;
     bool show = true;
-    QString id = {};  // made when empty
+    QString id = {}; // made when empty
     QByteArray document = {};
 };
 
@@ -29,8 +29,11 @@ public:
     static bool build(const QString &path, const QList<NodeSpec> &nodes, int templateType = 0);
     // A project whose schema is that of `version` (1..ProjectSchema::FileVersion); without a config row when
     // `withConfigRow` is false (which reads as version 1).
-    static bool buildAtVersion(const QString &path, int version, bool withConfigRow, const QList<NodeSpec> &nodes = {});
+    static bool buildAtVersion(const QString &path, int version, bool withConfigRow,
+                               const QList<NodeSpec> &nodes = {});
     static bool insertNodes(DbConnection &db, const QList<NodeSpec> &nodes);
+    // A table document with one sheet per text, the text in A1 of its sheet.
+    static QByteArray sheetsDocument(const QStringList &sheetTexts);
     // Sets conf_SoftVer and conf_FileVer of an existing file.
     static bool setVersions(const QString &path, int softwareVersion, int fileVersion);
 };
