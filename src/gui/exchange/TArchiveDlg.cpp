@@ -37,6 +37,16 @@ namespace tessel {
 
 namespace {
 
+// The selected rows of a flat list, top to bottom.
+QList<int> selectedRows(const QTreeWidget *list)
+{
+    QList<int> rows;
+    for (QTreeWidgetItem *item : list->selectedItems())
+        rows << list->indexOfTopLevelItem(item);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 using Field = VolumePlanEditor::Field;
 
 const QColor OverLimitColor(0xc0, 0x00, 0x00);
@@ -387,20 +397,12 @@ void TArchiveDlg::selectVolume(int volume)
 
 QList<int> TArchiveDlg::selectedVolumes() const
 {
-    QList<int> volumes;
-    for (QTreeWidgetItem *item : m_volumes->selectedItems())
-        volumes << m_volumes->indexOfTopLevelItem(item);
-    std::sort(volumes.begin(), volumes.end());
-    return volumes;
+    return selectedRows(m_volumes);
 }
 
 QList<int> TArchiveDlg::selectedDocuments() const
 {
-    QList<int> rows;
-    for (QTreeWidgetItem *item : m_documents->selectedItems())
-        rows << m_documents->indexOfTopLevelItem(item);
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return selectedRows(m_documents);
 }
 
 void TArchiveDlg::selectDocuments(const QList<int> &rows)
