@@ -23,15 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A table of `sheets` one-page sheets, "SHEET-0" ... in A1.
-QByteArray document(int sheets)
-{
-    QStringList texts;
-    for (int sheet = 0; sheet < sheets; ++sheet)
-        texts << u"SHEET-%1"_s.arg(sheet);
-    return ProjectBuilder::sheetsDocument(texts);
-}
-
 // A one-page template with one text.
 WorkbookData sheet(const QString &text)
 {
@@ -59,12 +50,13 @@ protected:
     void SetUp() override
     {
         path = home.filePath(u"p.zlpk"_s);
-        ASSERT_TRUE(ProjectBuilder::build(path, {{u"001"_s, u"工程"_s, 0},
-                                                 {u"001001"_s, u"甲"_s, 0},
-                                                 {u"001001001"_s, u"表一"_s, 2, true, {}, document(1)},
-                                                 {u"001001002"_s, u"表二"_s, 2, true, {}, document(2)},
-                                                 {u"001002"_s, u"乙"_s, 0},
-                                                 {u"001002001"_s, u"表三"_s, 2, true, {}, document(3)}}));
+        ASSERT_TRUE(ProjectBuilder::build(
+            path, {{u"001"_s, u"工程"_s, 0},
+                   {u"001001"_s, u"甲"_s, 0},
+                   {u"001001001"_s, u"表一"_s, 2, true, {}, ProjectBuilder::sheetsDocument(1)},
+                   {u"001001002"_s, u"表二"_s, 2, true, {}, ProjectBuilder::sheetsDocument(2)},
+                   {u"001002"_s, u"乙"_s, 0},
+                   {u"001002001"_s, u"表三"_s, 2, true, {}, ProjectBuilder::sheetsDocument(3)}}));
         DbConnection db;
         ASSERT_TRUE(db.open(path));
         ASSERT_TRUE(db.execute(u"update zl_ManagerInfo set main_EditDate = ? where main_Type = 2"_s,

@@ -17,29 +17,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A table of `sheets` one-page sheets, "SHEET-0" ... in A1.
-QByteArray document(int sheets)
-{
-    QStringList texts;
-    for (int sheet = 0; sheet < sheets; ++sheet)
-        texts << u"SHEET-%1"_s.arg(sheet);
-    return ProjectBuilder::sheetsDocument(texts);
-}
-
 class OutputVerbs : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         path = home.filePath(u"p.zlpk"_s);
-        ASSERT_TRUE(
-            ProjectBuilder::build(path, {{u"001"_s, u"工程"_s, 0},
-                                         {u"001001"_s, u"甲"_s, 0},
-                                         {u"001001001"_s, u"模板"_s, 1, true, {}, document(1)},
-                                         {u"001001001001"_s, u"表4.2"_s, 2, true, {}, document(3)},
-                                         {u"001001001002"_s, u"表二"_s, 2, true, {}, document(1)},
-                                         {u"001002"_s, u"乙"_s, 0},
-                                         {u"001002001"_s, u"坏表"_s, 2, true, {}, QByteArray("junk")}}));
+        ASSERT_TRUE(ProjectBuilder::build(
+            path, {{u"001"_s, u"工程"_s, 0},
+                   {u"001001"_s, u"甲"_s, 0},
+                   {u"001001001"_s, u"模板"_s, 1, true, {}, ProjectBuilder::sheetsDocument(1)},
+                   {u"001001001001"_s, u"表4.2"_s, 2, true, {}, ProjectBuilder::sheetsDocument(3)},
+                   {u"001001001002"_s, u"表二"_s, 2, true, {}, ProjectBuilder::sheetsDocument(1)},
+                   {u"001002"_s, u"乙"_s, 0},
+                   {u"001002001"_s, u"坏表"_s, 2, true, {}, QByteArray("junk")}}));
         DbConnection db;
         ASSERT_TRUE(db.open(path));
         ASSERT_TRUE(db.execute(u"update zl_ManagerInfo set main_EditDate = ? where main_Type = 2"_s,

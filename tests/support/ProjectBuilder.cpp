@@ -85,4 +85,12 @@ QByteArray ProjectBuilder::sheetsDocument(const QStringList &sheetTexts)
     return WorkbookCodec::encode(book.data());
 }
 
+QByteArray ProjectBuilder::sheetsDocument(int sheets)
+{
+    QStringList texts;
+    for (int sheet = 0; sheet < sheets; ++sheet)
+        texts << QStringLiteral("SHEET-%1").arg(sheet);
+    return sheetsDocument(texts);
+}
+
 } // namespace tessel::test

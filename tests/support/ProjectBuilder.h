@@ -34,6 +34,8 @@ public:
     static bool insertNodes(DbConnection &db, const QList<NodeSpec> &nodes);
     // A table document with one sheet per text, the text in A1 of its sheet.
     static QByteArray sheetsDocument(const QStringList &sheetTexts);
+    // `sheets` one-page sheets reading "SHEET-0", "SHEET-1" ...
+    static QByteArray sheetsDocument(int sheets);
     // Sets conf_SoftVer and conf_FileVer of an existing file.
     static bool setVersions(const QString &path, int softwareVersion, int fileVersion);
 };

@@ -684,17 +684,20 @@ void TArchiveDlg::replan()
     reportFailures(plan.failed, {});
 }
 
+bool TArchiveDlg::readyToOutput(const QList<int> &volumes)
+{
+    QString problem = m_editor.buildProblem(volumes);
+    if (problem.isEmpty())
+        problem = m_templateError;
+    if (!problem.isEmpty())
+        m_prompter.warn(problem);
+    return problem.isEmpty();
+}
+
 void TArchiveDlg::generate()
 {
-    const QString problem = m_editor.buildProblem();
-    if (!problem.isEmpty()) {
-        m_prompter.warn(problem);
+    if (!readyToOutput({}))
         return;
-    }
-    if (!m_templateError.isEmpty()) {
-        m_prompter.warn(m_templateError);
-        return;
-    }
     const QString folder = m_pickFolder(this, u"选择案卷的输出文件夹"_s, QString());
     if (folder.isEmpty())
         return;
@@ -731,15 +734,8 @@ void TArchiveDlg::printVolumes()
         chosen << m_current;
     if (chosen.isEmpty())
         return;
-    const QString problem = m_editor.buildProblem(chosen);
-    if (!problem.isEmpty()) {
-        m_prompter.warn(problem);
+    if (!readyToOutput(chosen))
         return;
-    }
-    if (!m_templateError.isEmpty()) {
-        m_prompter.warn(m_templateError);
-        return;
-    }
     // The printer is chosen once; the volumes then print as one job without questions.
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);

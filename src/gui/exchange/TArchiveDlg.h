@@ -76,6 +76,8 @@ public:
     void moveDocuments(int step);
     bool save();
     void replan();
+    // Says why the volumes (all when empty) cannot be built or printed; true when they can.
+    bool readyToOutput(const QList<int> &volumes);
     void generate();
     // "打印": the selected volumes (the current one when none is) as one job, the printer chosen
     // once.
